@@ -79,6 +79,40 @@ bool isAboveDialogs(const QWidget* widget)
 
 // Whether the control can still hold the focus: Qt lets go of one hidden or turned off.
 bool canHoldFocus(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+// Sees every event of the app for its owner; consumes none.
+class EventTap : public QObject {
+public:
+    EventTap(QObject* owner, std::function<void(QObject*, QEvent*)> seen) : QObject(owner), m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventTap() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
+bool isUserInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 bool DialogLayer::Awaiter::await_ready() const noexcept { return state->finished; }
@@ -384,9 +418,14 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event)
         // after this event: one hidden or gone meanwhile (the loading overlay that covered a
         // print) would leave the keys nowhere or on the next control of the window.
         QWidget* kept = parentWidget()->focusWidget();
+        m_activationFocus = kept;
         const bool keptUsable = canHoldFocus(kept) && (isAboveDialogs(kept) || inTopArea(kept));
-        if (!keptUsable)
+        if (QWidget* on = turnedOnAgain(); on && kept != on && !(keptUsable && isAboveDialogs(kept))) {
+            forgetTurnedOff();
+            QTimer::singleShot(0, this, [this, trail = FocusTrail::of(on)] { settleActivation(trail); });
+        } else if (!keptUsable) {
             QTimer::singleShot(0, this, [this, trail = m_trail] { settleActivation(trail); });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -452,6 +491,13 @@ void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
         if (oldHere && !canHoldFocus(old) && isAncestorOf(old) && !layerHolding(old))
             return;
         if (oldHere && !canHoldFocus(old)) {
+            // Turned off but still shown: a control at work, which has the keys back once it is on.
+            if (old->isVisible() && !isAboveDialogs(old))
+                noteTurnedOff(old);
+            else if (isAboveDialogs(old) && turnedOnAgain())
+                giveBackTurnedOnSoon();
+            // The overlay that goes hands the keys on from there to where they were before it.
+            m_passedFromAbove = isAboveDialogs(old) ? now : nullptr;
             // Qt let go of a control hidden or turned off and took the next one of the window's
             // chain, which may lie beneath the top layer: once the views have had their turn, the
             // control of the same layer (or page) nearest to the one that went has the keys,
@@ -465,6 +511,19 @@ void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
             }
             m_trail = FocusTrail::of(now);
             return;
+        }
+        // The loading overlay handing the keys back, or the window giving them back as it comes
+        // back, moves them where they were, not where the user chose.
+        const bool handedBack =
+            (old && (isAboveDialogs(old) || old == m_passedFromAbove)) || (!old && now == m_activationFocus);
+        m_activationFocus = nullptr;
+        m_passedFromAbove = nullptr;
+        if (handedBack) {
+            m_notChosen = now;
+            if (turnedOnAgain())
+                giveBackTurnedOnSoon();
+        } else {
+            forgetTurnedOff();
         }
         // Moved on purpose: by the keys, a click or a view.
         m_lost = {};
@@ -515,6 +574,9 @@ void DialogHost::noteChosen(QWidget* widget)
 {
     if (m_steering || widget->window() != parentWidget() || isAboveDialogs(widget))
         return;
+    // The loading overlay handing the keys back is no choice of the user's.
+    if (widget != std::exchange(m_notChosen, nullptr))
+        forgetTurnedOff();
     // The view's choice is the newest place of the keys: a focus Qt let go of before it is the
     // view's to place, so a row the view moved on from never gets the keys back.
     m_lost = {};
@@ -605,6 +667,8 @@ void DialogHost::settleActivation(const FocusTrail& trail)
 void DialogHost::remove(DialogLayer* layer)
 {
     const FocusTrail opener = layer->m_opener;
+    if (m_turnedOff && layer->isAncestorOf(m_turnedOff))
+        forgetTurnedOff();
     m_layers.removeAll(layer);
     m_layers.removeAll(nullptr);
     auto* next = top();
@@ -642,6 +706,64 @@ void DialogHost::remove(DialogLayer* layer)
         hide();
     Q_EMIT layersChanged();
     noteTop();
+}
+
+void DialogHost::noteTurnedOff(QWidget* control)
+{
+    if (m_turnedOff == control)
+        return;
+    forgetTurnedOff();
+    m_turnedOff = control;
+    // Every event of the app while a control is watched: its turning on, and the user's input.
+    m_turnedOffTap = new EventTap(this, [this](QObject* watched, QEvent* event) {
+        if (!m_turnedOff) {
+            forgetTurnedOff();
+            return;
+        }
+        if (watched == m_turnedOff && event->type() == QEvent::EnabledChange && m_turnedOff->isEnabled())
+            giveBackTurnedOnSoon();
+        // The user acting in the window where the keys went chose that place.
+        if (isUserInput(event))
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == parentWidget() && !isAboveDialogs(w))
+                forgetTurnedOff();
+    });
+}
+
+void DialogHost::forgetTurnedOff()
+{
+    m_turnedOff = nullptr;
+    // Also from inside its own call: it stops seeing events at once and goes later.
+    if (QObject* tap = std::exchange(m_turnedOffTap, nullptr)) {
+        qApp->removeEventFilter(tap);
+        tap->deleteLater();
+    }
+}
+
+QWidget* DialogHost::turnedOnAgain() const
+{
+    return canHoldFocus(m_turnedOff) && inTopArea(m_turnedOff) ? m_turnedOff.data() : nullptr;
+}
+
+void DialogHost::giveBackTurnedOnSoon()
+{
+    // Once the views have had their turn: what turned it on may move the keys on purpose, or
+    // release the loading overlay.
+    QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { giveBackTurnedOn(); }); });
+}
+
+void DialogHost::giveBackTurnedOn()
+{
+    QWidget* control = turnedOnAgain();
+    if (!control)
+        return;
+    // The loading overlay holds them: its going hands them back first, then they come here.
+    if (QWidget* kept = parentWidget()->focusWidget(); kept && isAboveDialogs(kept) && kept->isVisible())
+        return;
+    forgetTurnedOff();
+    m_lost = {};
+    m_lostLayer = nullptr;
+    // Also while another window is active: the window gives it the keys when it is active again.
+    steer(control);
 }
 
 void DialogHost::fit()

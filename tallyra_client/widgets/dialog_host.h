@@ -145,6 +145,15 @@ private:
     // After the window came back from another window without a control that can have the keys:
     // the one it had before, or the nearest one.
     void settleActivation(const FocusTrail& trail);
+    // A control Qt let go of because it was turned off while it worked (a button printing): it
+    // is watched until it is turned on again, and then has the keys back, unless the user put
+    // them somewhere meanwhile.
+    void noteTurnedOff(QWidget* control);
+    void forgetTurnedOff();
+    // The watched control once it is on again, while the keys are where Qt or the host put them.
+    QWidget* turnedOnAgain() const;
+    void giveBackTurnedOnSoon();
+    void giveBackTurnedOn();
     // Whether widget lies where the keys may be: in the top layer, or on the pages without one.
     bool inTopArea(const QWidget* widget) const;
     // Where the trail's control, or the one nearest to it, takes the focus in the layer (null: the pages).
@@ -170,6 +179,15 @@ private:
     bool m_placedPassing = false;
     // The last window of its own over this one that had the keys (a system dialog), while it shows.
     QPointer<QWindow> m_windowOver;
+    // The control Qt let go of when it was turned off, while nobody has moved the keys since.
+    QPointer<QWidget> m_turnedOff;
+    QPointer<QObject> m_turnedOffTap;
+    // The control the window gives the keys back to as it comes back (not a move by the user).
+    QPointer<QWidget> m_activationFocus;
+    // Where a move the user did not make put the keys (the loading overlay handing them back).
+    QPointer<QWidget> m_notChosen;
+    // The control Qt passed the keys to from the loading overlay as it went.
+    QPointer<QWidget> m_passedFromAbove;
     friend class DialogLayer;
 };
 

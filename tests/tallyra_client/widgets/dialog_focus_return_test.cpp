@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "support/test_paths.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -403,6 +404,173 @@ TEST_F(DialogFocusReturn, ASystemDialogGivesTheFocusBackToTheControlThatOpenedIt
                 EXPECT_EQ(QApplication::activeWindow(), &window);
                 EXPECT_EQ(focus(), opener) << focusName().toStdString();
             }
+}
+
+} // namespace dialog_focus_return_tests
+
+namespace dialog_focus_return_tests {
+
+// A control that turns itself off while it works (a button printing, saving): Qt passes the keys
+// on to the next control of the window, and the loading overlay may take them meanwhile. Once it
+// is on again it has them back, unless the user put them somewhere else meanwhile; also after a
+// system dialog, with and without a window manager to make the window active again.
+TEST_F(DialogFocusReturn, AControlTurnedOffWhileItWorksHasTheKeysBackWhenItIsOnAgain)
+{
+    enum class Work { printDialog, overlayOnly, offOnly };
+    enum class Meanwhile { nothing, tabbedOn, clickedElsewhere, typedWhereTheKeysWent };
+    const struct {
+        const char* name;
+        Work work;
+        bool windowManager;
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"the print dialog, no window manager", Work::printDialog, false, Meanwhile::nothing},
+        {"the print dialog, a window manager", Work::printDialog, true, Meanwhile::nothing},
+        {"under the loading overlay", Work::overlayOnly, true, Meanwhile::nothing},
+        {"turned off alone", Work::offOnly, true, Meanwhile::nothing},
+        {"turned off alone, the user tabbed on", Work::offOnly, true, Meanwhile::tabbedOn},
+        {"turned off alone, the user clicked the search", Work::offOnly, true, Meanwhile::clickedElsewhere},
+        {"turned off alone, the user typed where the keys went", Work::offOnly, true, Meanwhile::typedWhereTheKeysWent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened top = openDialog();
+        // Another control of the dialog right after it, as "Byttelapp" after "Skriv ut (A4)".
+        auto* next = new QLineEdit;
+        next->setObjectName(QStringLiteral("nextField"));
+        top.body->layout()->addWidget(next);
+        GlobalButton* worker = top.buttons.at(0);
+        QWidget::setTabOrder(worker, next);
+        test::settle();
+        worker->setFocus();
+        ASSERT_EQ(focus(), worker);
+
+        worker->setButtonDisabled(true);
+        std::optional<LoadingOverlayHold> overlay;
+        if (c.work != Work::offOnly)
+            overlay.emplace(GlobalLoadingOverlayWidget::of(&window)->hold());
+        test::settle();
+        ASSERT_NE(focus(), worker);
+        if (c.work == Work::printDialog) {
+            auto print = pdfPrinter().printPdf(focusReturnPdf(), QStringLiteral("Ordre 1001"));
+            QDialog* dialog = nullptr;
+            ASSERT_TRUE(test::pumpUntil([&] { return (dialog = shownSystemDialog<QPrintDialog>()) != nullptr; }));
+            QApplication::setActiveWindow(dialog);
+            test::settle();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            EXPECT_FALSE(test::runTask(std::move(print)));
+        }
+        switch (c.meanwhile) {
+        case Meanwhile::nothing:
+            break;
+        case Meanwhile::tabbedOn:
+            test::tap(Qt::Key_Tab);
+            break;
+        case Meanwhile::clickedElsewhere:
+            QTest::mouseClick(search, Qt::LeftButton);
+            break;
+        case Meanwhile::typedWhereTheKeysWent:
+            ASSERT_EQ(focus(), next);
+            test::typeText(QStringLiteral("12"));
+            break;
+        }
+        QWidget* chosen = c.meanwhile == Meanwhile::nothing ? nullptr : focus();
+        // Done: on again, then the overlay goes, as a view renders it.
+        worker->setButtonDisabled(false);
+        overlay.reset();
+        if (c.work == Work::printDialog && c.windowManager)
+            QApplication::setActiveWindow(&window);
+        if (chosen) {
+            test::settle();
+            EXPECT_EQ(focus(), chosen) << "where the user put them: " << focusName().toStdString();
+        } else {
+            (void)test::pumpUntil([&] { return focus() == worker; }, 2000);
+            EXPECT_EQ(QApplication::activeWindow(), &window);
+            EXPECT_EQ(focus(), worker) << focusName().toStdString();
+        }
+        DialogHost::of(&window)->closeAll();
+        test::settle();
+    }
+}
+
+} // namespace dialog_focus_return_tests
+
+namespace dialog_focus_return_tests {
+
+// Every kind of dialog the app opens over a control: each confirmation type, each dialog type and
+// the popover, closed by Escape, by its own button and by a click outside it. The keys are back
+// on the control that opened it each time.
+TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpenedIt)
+{
+    struct Kind {
+        QString name;
+        std::function<QCoro::Task<void>(QWidget* opener)> open;
+    };
+    QList<Kind> kinds;
+    for (GlobalConfirmDialogType type : allConfirmDialogTypes())
+        kinds.append({QStringLiteral("confirm ") + toString(type), [type](QWidget* opener) -> QCoro::Task<void> {
+                          GlobalConfirmDialogOptions o;
+                          o.title = QStringLiteral("Slette linjen?");
+                          o.bodyText = QStringLiteral("Linjen fjernes fra ordren.");
+                          co_await GlobalConfirmDialog::open(opener, type, std::move(o));
+                      }});
+    for (GlobalDialogType type : {GlobalDialogType::regular, GlobalDialogType::info, GlobalDialogType::warning})
+        kinds.append({QStringLiteral("dialog ") + toString(type), [type](QWidget* opener) -> QCoro::Task<void> {
+                          auto* content = new QWidget;
+                          auto* column = new QVBoxLayout(content);
+                          column->addWidget(new QLineEdit);
+                          auto* done = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Ferdig"), [] {});
+                          done->setObjectName(QStringLiteral("dialogDone"));
+                          column->addWidget(done);
+                          auto* dialog =
+                              new GlobalDialog({.dialogTitle = QStringLiteral("Kunde"), .type = type}, content);
+                          DialogLayer* layer = dialog->makeLayer();
+                          QPointer<DialogLayer> closing(layer);
+                          done->setOnPressed([closing] {
+                              if (closing)
+                                  closing->finish(QVariant(true));
+                          });
+                          co_await openLayer(opener, layer);
+                      }});
+    kinds.append({QStringLiteral("popover"), [](QWidget* opener) -> QCoro::Task<void> {
+                      co_await GlobalPopover::show(opener, [](GlobalPopover*) {
+                          auto* content = new QWidget;
+                          auto* done = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Velg"), [content] {
+                              if (auto* layer = DialogHost::of(content)->top())
+                                  layer->finish();
+                          });
+                          done->setObjectName(QStringLiteral("dialogDone"));
+                          (new QVBoxLayout(content))->addWidget(done);
+                          return content;
+                      });
+                  }});
+    ASSERT_GT(kinds.size(), 20);
+
+    for (const Kind& kind : kinds)
+        for (CloseWay way : {CloseWay::escape, CloseWay::itsButton, CloseWay::outside}) {
+            SCOPED_TRACE(
+                (kind.name + QStringLiteral(", closed by ") + QString::fromLatin1(closeWayName(way))).toStdString());
+            GlobalButton* opener = rowButtons.at(1);
+            opener->setFocus();
+            auto opened = kind.open(opener);
+            test::settle();
+            DialogLayer* layer = DialogHost::of(&window)->top();
+            ASSERT_NE(layer, nullptr);
+            ASSERT_TRUE(inside(layer, focus())) << focusName().toStdString();
+            if (way == CloseWay::itsButton && !layer->findChild<GlobalButton*>(QStringLiteral("dialogDone"))) {
+                // A confirmation: its own buttons (confirm, cancel) each close it.
+                const auto buttons = layer->findChildren<GlobalButton*>();
+                ASSERT_FALSE(buttons.isEmpty());
+                QTest::mouseClick(buttons.last(), Qt::LeftButton);
+                test::settle();
+            } else {
+                closeLayer(way, layer);
+            }
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().isEmpty(); }, 2000))
+                << "still open";
+            test::runTask(std::move(opened));
+            EXPECT_EQ(focus(), opener) << focusName().toStdString();
+        }
 }
 
 } // namespace dialog_focus_return_tests
