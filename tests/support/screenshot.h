@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -44,6 +47,59 @@ inline void expectTextsFit(QWidget* widget, const QString& name, const QList<Dra
 {
     const QStringList clipped = clippedTexts(widget, checks);
     EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// A text as a reader compares it: its lines and the no-break spaces of amounts as single spaces.
+inline QString plainSpaces(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' ')).simplified();
+}
+
+// What is shown under root to read: the name and value of each shown interface a reader finds, and
+// of each shown view (a painted view names what it draws), and the text of each shown label and
+// button.
+inline QStringList shownTexts(QWidget* root)
+{
+    QStringList texts;
+    const QRect picture(root->mapToGlobal(QPoint(0, 0)), root->size());
+    walkAccessible(root, [&](QAccessibleInterface* iface) {
+        const auto* widget = qobject_cast<const QWidget*>(iface->object());
+        if (widget ? shownRect(widget, root).isEmpty() : !iface->rect().intersects(picture))
+            return;
+        for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Value})
+            if (const QString text = iface->text(kind).trimmed(); !text.isEmpty())
+                texts << plainSpaces(text);
+    });
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || shownRect(w, root).isEmpty())
+            continue;
+        QStringList own;
+        if (const auto* label = qobject_cast<QLabel*>(w))
+            own << label->text();
+        else if (const auto* button = qobject_cast<QAbstractButton*>(w))
+            own << button->text();
+        // A painted view that the walk does not reach (a row read as a whole) still names itself.
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w))
+            own << iface->text(QAccessible::Name) << iface->text(QAccessible::Value);
+        for (const QString& text : own)
+            if (!text.trimmed().isEmpty())
+                texts << plainSpaces(text);
+    }
+    return texts;
+}
+
+// Fails the test on each expected text that nothing shown under root says (a part of a shown text
+// counts): the states a picture is taken for are on it.
+inline void expectShown(QWidget* root, const QString& name, const QStringList& expected)
+{
+    const QStringList shown = shownTexts(root);
+    for (const QString& text : expected) {
+        const QString wanted = plainSpaces(text);
+        const bool found =
+            std::any_of(shown.begin(), shown.end(), [&wanted](const QString& s) { return s.contains(wanted); });
+        EXPECT_TRUE(found) << name.toStdString() << ": \"" << text.toStdString()
+                           << "\" is not shown; shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 // Texts a picture shows cut, named at the picture's call with the reason beside it: made to show a

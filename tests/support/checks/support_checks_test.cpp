@@ -25,6 +25,7 @@
 #include "core/root/app_root.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_theme.h"
@@ -507,6 +508,33 @@ TEST(ScreenshotWhileMoving, WaitsForTheMoveToEnd)
     ASSERT_FALSE(test::clippedTexts(&view).isEmpty()) << "halfway the label is cut";
     test::screenshot(&view, QStringLiteral("planted_moving"));
     EXPECT_EQ(label->x(), 0);
+}
+
+// A picture's states are read as a reader finds them: a shown label's text, a painted view by the
+// name it gives, a part of a text; a hidden label, a label outside the picture and a text nowhere
+// are not shown.
+TEST(ScreenshotExpectShown, FindsTheShownTextsOnly)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    QWidget view;
+    view.resize(400, 120);
+    auto* name = new QLabel(QStringLiteral("Kari Nordmann, Storgata 1"), &view);
+    name->setGeometry(0, 0, 380, 30);
+    auto* hidden = new QLabel(QStringLiteral("Gift card"), &view);
+    hidden->setGeometry(0, 40, 380, 30);
+    hidden->hide();
+    auto* outside = new QLabel(QStringLiteral("Bryggen"), &view);
+    outside->setGeometry(0, 200, 380, 30);
+    auto* painted = new QWidget(&view);
+    painted->setAccessibleName(QStringLiteral("1\u00a0299,00 paid"));
+    painted->setGeometry(0, 80, 100, 30);
+    test::showActive(&view);
+    test::expectShown(&view, QStringLiteral("planted"), {QStringLiteral("Storgata"), QStringLiteral("1 299,00")});
+    for (const char* absent : {"Gift card", "Bryggen", "Ola Hansen"}) {
+        SCOPED_TRACE(absent);
+        EXPECT_NONFATAL_FAILURE(test::expectShown(&view, QStringLiteral("planted"), {QString::fromUtf8(absent)}),
+                                "is not shown");
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "palette_screens.h"
 #include "support/focus_widgets.h"
@@ -295,15 +296,37 @@ TEST_F(CalendarTest, Screenshots)
 {
     auto closed = [](const QDate& d) { return d.dayOfWeek() == Qt::Sunday || d == QDate(2024, 3, 29); };
     test::forEachPalette([&](const QString& theme) {
+        // Select mode: the 17th, a Sunday, selected and marked closed, as Good Friday is; the legend,
+        // OK and Cancel.
         auto task = openSelect({.initialDate = QDate(2024, 3, 17), .closedDayPredicate = closed});
+        EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 17));
+        EXPECT_EQ(calendar->calendarViewDate().month(), 3);
+        for (const QDate& day : {QDate(2024, 3, 17), QDate(2024, 3, 29)})
+            EXPECT_TRUE(calendar->closedMarkColor(day).has_value()) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_FALSE(calendar->closedMarkColor(QDate(2024, 3, 28)).has_value());
+        EXPECT_TRUE(calendar->legend()->isVisible());
+        ASSERT_NE(calendar->okButton(), nullptr);
+        EXPECT_TRUE(calendar->okButton()->isVisible());
+        EXPECT_TRUE(calendar->cancelButton()->isVisible());
+        EXPECT_EQ(calendar->closeButton(), nullptr);
+        test::expectShown(&window, QStringLiteral("calendar_select"),
+                          {AppLocalizations::current().calendarClosedDay(), QStringLiteral("OK")});
         test::screenshot(&window, QStringLiteral("calendar_select_") + theme);
         DialogHost::of(&window)->closeAll();
         test::runTask(std::move(task));
 
+        // View mode: the selection kept, Close calendar in place of OK and Cancel.
+        GlobalCalendarWidget* viewed = nullptr;
         auto popover = GlobalPopover::show(page, [&](GlobalPopover*) {
-            return new GlobalCalendarWidget(
-                {.initialDate = QDate(2024, 3, 12), .mode = CalendarMode::view, .closedDayPredicate = closed});
+            return viewed = new GlobalCalendarWidget(
+                       {.initialDate = QDate(2024, 3, 12), .mode = CalendarMode::view, .closedDayPredicate = closed});
         });
+        ASSERT_NE(viewed, nullptr);
+        EXPECT_EQ(viewed->selectedDate(), QDate(2024, 3, 12));
+        EXPECT_FALSE(viewed->closedMarkColor(QDate(2024, 3, 12)).has_value());
+        EXPECT_EQ(viewed->okButton(), nullptr);
+        ASSERT_NE(viewed->closeButton(), nullptr);
+        EXPECT_TRUE(viewed->closeButton()->isVisible());
         test::screenshot(&window, QStringLiteral("calendar_view_") + theme);
         DialogHost::of(&window)->closeAll();
         test::runTask(std::move(popover));
@@ -320,6 +343,13 @@ TEST_F(CalendarTest, Screenshots)
              {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
         column->addStretch();
         test::showActive(&stepperPage);
+        // Two steps done, the third active with its line text, the last to come.
+        auto* stepper = stepperPage.findChild<GlobalStepperWidget*>();
+        ASSERT_NE(stepper, nullptr);
+        EXPECT_EQ(stepper->stateOf(1), GlobalStepperWidget::StepState::finished);
+        EXPECT_EQ(stepper->stateOf(2), GlobalStepperWidget::StepState::active);
+        EXPECT_EQ(stepper->stateOf(3), GlobalStepperWidget::StepState::upcoming);
+        EXPECT_TRUE(stepper->isLineTextShown(2));
         test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);
     });
 }

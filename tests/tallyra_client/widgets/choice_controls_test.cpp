@@ -451,18 +451,18 @@ TEST_F(ChoiceControlsTest, Screenshots)
                                                                        .height = 36});
         column->addWidget(segments);
         column->addWidget(dense);
-        column->addWidget(new GlobalRadioListTileWidget<SaleKind>(
-            {.value = SaleKind::online, .groupValue = SaleKind::online, .titleText = QStringLiteral("Sort by date")}));
+        auto* byDate = new GlobalRadioListTileWidget<SaleKind>(
+            {.value = SaleKind::online, .groupValue = SaleKind::online, .titleText = QStringLiteral("Sort by date")});
+        column->addWidget(byDate);
         auto* focusedRadio = new GlobalRadioListTileWidget<SaleKind>(
             {.value = SaleKind::phone, .groupValue = SaleKind::online, .titleText = QStringLiteral("Sort by number")});
         column->addWidget(focusedRadio);
         auto* receipt = new GlobalCheckboxWidget(
             {.value = true, .label = QStringLiteral("Send receipt by e-mail"), .checkboxFirst = true});
         column->addWidget(receipt);
-        column->addWidget(new GlobalCheckboxWidget({.value = false,
-                                                    .label = QStringLiteral("Print a gift receipt"),
-                                                    .checkboxFirst = true,
-                                                    .disabled = true}));
+        auto* gift = new GlobalCheckboxWidget(
+            {.value = false, .label = QStringLiteral("Print a gift receipt"), .checkboxFirst = true, .disabled = true});
+        column->addWidget(gift);
         column->addWidget(new GlobalCheckboxWidget({.value = false, .label = QStringLiteral("Box after the label")}));
         auto* oslo = new GlobalCheckboxListTileWidget({.value = true, .titleText = QStringLiteral("Storgata")});
         auto* bergen = new GlobalCheckboxListTileWidget({.value = false, .titleText = QStringLiteral("Bryggen")});
@@ -478,18 +478,32 @@ TEST_F(ChoiceControlsTest, Screenshots)
                  {.value = true, .titleText = QStringLiteral("Disabled row"), .disabled = true, .dense = true})}));
         column->addStretch();
         test::showActive(&page);
-        segments->segments().at(0)->setFocus();
-        test::pumpEvents(250);
-        test::screenshot(&page, QStringLiteral("choice_controls_segment_focus_") + theme);
-        focusedRadio->setFocus();
-        test::pumpEvents(250);
-        test::screenshot(&page, QStringLiteral("choice_controls_radio_focus_") + theme);
-        bergen->row()->setFocus();
-        test::pumpEvents(250);
-        test::screenshot(&page, QStringLiteral("choice_controls_filter_focus_") + theme);
-        receipt->box()->setFocus();
-        test::pumpEvents(50);
-        test::screenshot(&page, QStringLiteral("choice_controls_checkbox_focus_") + theme);
+        // Each value as given, every title there to read, the disabled ones disabled.
+        EXPECT_EQ(segments->value(), SaleKind::online);
+        EXPECT_EQ(dense->value(), SaleKind::inStore);
+        EXPECT_TRUE(byDate->isSelected());
+        EXPECT_FALSE(focusedRadio->isSelected());
+        EXPECT_TRUE(receipt->value());
+        EXPECT_FALSE(gift->box()->isEnabled());
+        EXPECT_EQ(oslo->value(), std::optional<bool>(true));
+        EXPECT_EQ(bergen->value(), std::optional<bool>(false));
+        test::expectShown(&page, QStringLiteral("choice_controls"),
+                          {QStringLiteral("Sort by date"), QStringLiteral("Sort by number"),
+                           QStringLiteral("Send receipt by e-mail"), QStringLiteral("Print a gift receipt"),
+                           QStringLiteral("Box after the label"), QStringLiteral("Stores"),
+                           QStringLiteral("All stores"), QStringLiteral("Storgata"), QStringLiteral("Bryggen"),
+                           QStringLiteral("Mixed row"), QStringLiteral("Disabled row")});
+        // One picture for each kind of control with the keys.
+        const auto shootFocused = [&](QWidget* control, int settleMs, const char* name) {
+            control->setFocus();
+            test::pumpEvents(settleMs);
+            EXPECT_EQ(QApplication::focusWidget(), control) << name;
+            test::screenshot(&page, QString::fromLatin1(name) + theme);
+        };
+        shootFocused(segments->segments().at(0), 250, "choice_controls_segment_focus_");
+        shootFocused(focusedRadio, 250, "choice_controls_radio_focus_");
+        shootFocused(bergen->row(), 250, "choice_controls_filter_focus_");
+        shootFocused(receipt->box(), 50, "choice_controls_checkbox_focus_");
     });
 }
 

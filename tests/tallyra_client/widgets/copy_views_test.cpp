@@ -280,6 +280,8 @@ void shootChips(VirtualClock& clock, RetailThemeSetting setting, const QString& 
     window.resize(760, 260);
     test::showActive(&window);
     clock.advance(400);
+    test::expectShown(&window, name,
+                      {QStringLiteral("Delivery uncertain"), QStringLiteral("Linked to sales order PO-77 in Bergen")});
     test::screenshot(&window, name);
 }
 

@@ -394,6 +394,18 @@ TEST_F(DateFieldTest, Screenshots)
         test::showActive(&page);
         wrong->validate();
         filled->dayPart()->editor()->setFocus();
+        // Empty, filled with the keys in its day, and a day before the first one shown as wrong.
+        EXPECT_TRUE(empty->dayPart()->text().isEmpty());
+        ASSERT_NE(empty->calendarButton(), nullptr);
+        EXPECT_TRUE(empty->calendarButton()->isVisible());
+        EXPECT_EQ(filled->dayPart()->text(), QStringLiteral("15"));
+        EXPECT_EQ(filled->yearPart()->text(), QStringLiteral("2024"));
+        EXPECT_TRUE(test::pumpUntil([filled] { return filled->hasFocusInside(); }));
+        EXPECT_TRUE(filled->shownError().isEmpty());
+        EXPECT_FALSE(wrong->shownError().isEmpty());
+        test::expectShown(&page, QStringLiteral("date_field"),
+                          {QStringLiteral("Delivery date"), QStringLiteral("Due date"), QStringLiteral("Valid from"),
+                           wrong->shownError()});
         test::screenshot(&page, QStringLiteral("date_field_") + theme);
     });
 }

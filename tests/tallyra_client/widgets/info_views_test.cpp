@@ -709,6 +709,9 @@ void shootInfoViews(RetailThemeSetting setting, const QString& name)
     column->addLayout(over, 1);
     window.resize(720, 560);
     test::showActive(&window);
+    test::expectShown(
+        &window, name,
+        {QStringLiteral("1000"), QStringLiteral("Available"), QStringLiteral("Estimated date to store 14.03.2026")});
     test::screenshot(&window, name);
 }
 

@@ -281,6 +281,18 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
     test::showActive(&window);
     box->box()->setFocus();
     tallyra::test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), box->box());
+    test::expectShown(&window, name,
+                      {QStringLiteral("Order number"), QStringLiteral("1042"), QStringLiteral("Kari Nordmann"),
+                       QStringLiteral("Leave the parcel with the neighbour in the yellow house if nobody answers"),
+                       QStringLiteral("Bergen"), QStringLiteral("In stock"), QStringLiteral("kari@example.no"),
+                       QStringLiteral("Missing address"), QStringLiteral("Missing phone"),
+                       QStringLiteral("The order is paid"), QStringLiteral("Order 1042"),
+                       QStringLiteral("The till is closed")});
+    QStringList iconTexts;
+    for (const GlobalTextIconWidget* icon : window.findChildren<GlobalTextIconWidget*>())
+        iconTexts << icon->shownText();
+    EXPECT_EQ(iconTexts, (QStringList{QStringLiteral("PO"), QStringLiteral("RMA")}));
     test::screenshot(&window, name);
 }
 

@@ -353,6 +353,15 @@ void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, cons
     tallyra::test::settle();
     EXPECT_LE(window.width(), 1280);
     EXPECT_LE(window.height(), 720);
+    EXPECT_TRUE(focused->hasFocus() || focused->isAncestorOf(QApplication::focusWidget()));
+    test::expectShown(&window, name,
+                      {QStringLiteral("Focused tile with an icon"), QStringLiteral("A subtitle under it"),
+                       QStringLiteral("Selected tile"), QStringLiteral("Disabled tile"), QStringLiteral("Out of stock"),
+                       QStringLiteral("Icon at the end"), QStringLiteral("Warehouse history"),
+                       QStringLiteral("Product 1042"), QStringLiteral("Content of the section"),
+                       QStringLiteral("Second field"), QStringLiteral("Main store"), QStringLiteral("No orders found"),
+                       QStringLiteral("Try another search or clear the filters"), QStringLiteral("New order"),
+                       QStringLiteral("Clear filters")});
     test::screenshot(&window, name);
 }
 

@@ -313,6 +313,7 @@ void shootPager(RetailThemeSetting setting, const QString& name)
     column->addLayout(headers);
     window.resize(700, 280);
     test::showActive(&window);
+    test::expectShown(&window, name, {QStringLiteral("Created")});
     test::screenshot(&window, name);
 }
 

@@ -4,10 +4,12 @@
 #include <QVBoxLayout>
 
 #include "data/models/notification/notification.h"
+#include "features/orders/order_items/order_item_row.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/order_list/list_item_body_order.h"
 #include "features/sale/delivery_options/list_item_body_delivery_options.h"
 #include "order_lines_fixtures.h"
+#include "support/screenshot.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/list/list_item.h"
 #include "widgets/notifications/notification_list_item_body.h"
@@ -109,6 +111,22 @@ TEST_F(OrderLinesScreenshotTest, SectionsInNormalAndCompactWidth)
         pumpEvents(40);
         EXPECT_EQ(view->viewMode(), width < 920 ? GlobalOrderItemsViewMode::compact : GlobalOrderItemsViewMode::normal);
         EXPECT_LE(view->width(), width);
+        // The bike's note, and in the wide layout the jacket's delivery too (the compact one scrolls
+        // it below); every line with its price, drawn by its row.
+        QStringList shows{QStringLiteral("Customer wants the bell mounted")};
+        if (width >= 920)
+            shows << QStringLiteral("12.03.2026 (Morning)");
+        expectShown(&window, QStringLiteral("order_lines_sections"), shows);
+        QStringList drawn;
+        for (const GlobalOrderItemRowWidget* row : view->findChildren<GlobalOrderItemRowWidget*>())
+            if (row->isVisibleTo(&window))
+                for (const GlobalOrderItemRowWidget::PaintedCell& c : row->paintedCells())
+                    for (const ListCellLine& line : c.cell->block().lines())
+                        for (const ListCellPart& part : line.parts)
+                            drawn << plainSpaces(part.text);
+        for (const char* text : {"Bell Z20 MIPS hjelm", "Trek FX 2 Disc hybridsykkel", "Montering",
+                                 "Abus Granit X-Plus lås", "Vindjakke Lett", "12 990,00", "1 618,20", "499,00"})
+            EXPECT_TRUE(drawn.contains(QString::fromUtf8(text))) << text << " in " << drawn.join(u'|').toStdString();
         shoot(width < 920 ? QStringLiteral("order_lines_sections_compact")
                           : QStringLiteral("order_lines_sections_normal"));
         delete scroll;
@@ -157,6 +175,11 @@ TEST_F(OrderLinesScreenshotTest, OrderAndNotificationRows)
     for (const Notification& n : {sms, mail})
         place(new GlobalListItem({.body = new GlobalListItemBodyNotificationWidget(n, true), .onTap = [] {}}));
     finishColumn();
+    expectShown(&window, QStringLiteral("order_lines_order_and_notification_rows"),
+                {QStringLiteral("K-88"), QStringLiteral("70502"), QStringLiteral("Ingrid Solberg"),
+                 QStringLiteral("70503"), QStringLiteral("Sykkelservice Oslo AS"), QStringLiteral("Ola Nordmann"),
+                 QStringLiteral("12 990,00"), QStringLiteral("+47 911 11 111"),
+                 QStringLiteral("ingrid.solberg@example.no")});
     shoot(QStringLiteral("order_lines_order_and_notification_rows"));
 }
 
@@ -203,6 +226,10 @@ TEST_F(OrderLinesScreenshotTest, DeliveryOptionsWithServices)
                                       line, {.product = call, .type = OrderDeliveryServiceProductTypeENUM::freight})}),
                               .onTap = [] {}}));
     finishColumn();
+    expectShown(&window, QStringLiteral("order_lines_delivery_options"),
+                {QStringLiteral("Home delivery evening"), QStringLiteral("Pickup in store"), QStringLiteral("17:00"),
+                 QStringLiteral("Narvesen Grünerløkka"), QStringLiteral("Thorvald Meyers gate 30"),
+                 QStringLiteral("Carry in"), QStringLiteral("Call before delivery"), QStringLiteral("149,00")});
     shoot(QStringLiteral("order_lines_delivery_options"));
 }
 

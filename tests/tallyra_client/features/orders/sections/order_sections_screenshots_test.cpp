@@ -17,6 +17,7 @@
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
+#include "support/screenshot.h"
 #include "widgets/list_tiles.h"
 
 using namespace tallyra;
@@ -183,8 +184,11 @@ protected:
         columns->addLayout(right, 1);
         place(page);
     }
-    void shootBoth(const char* name)
+    // The picture, once what it is taken for is on it.
+    void shootBoth(const char* name, const QStringList& shows)
     {
+        pumpEvents(40);
+        test::expectShown(&window, QString::fromLatin1(name), shows);
         shoot(QString::fromLatin1(name) + QLatin1Char('_') + QString::fromLatin1(GetParam().name));
     }
 };
@@ -193,21 +197,30 @@ TEST_P(OrderSectionsScreenshots, OpenOrderWithAPrePayment)
 {
     test::ScopedTheme theme(GetParam().setting);
     showOrder(shotOpenOrder(), true);
-    shootBoth("order_sections_open_prepaid");
+    shootBoth("order_sections_open_prepaid",
+              {QStringLiteral("70102"), QStringLiteral("Ingrid Solberg"), QStringLiteral("Customer picks up on Friday"),
+               QStringLiteral("Helmet size M reserved from Bryggen"), QStringLiteral("Not on the shelf in Storgata"),
+               QStringLiteral("Sykkelmontering"), QStringLiteral("Pre-payment"), QStringLiteral("1 799,00"),
+               QStringLiteral("Remaining 799,00"), QStringLiteral("719,00")});
 }
 
 TEST_P(OrderSectionsScreenshots, SettledOrderWithAnInvoice)
 {
     test::ScopedTheme theme(GetParam().setting);
     showOrder(shotInvoiceOrder(), false);
-    shootBoth("order_sections_settled_invoice");
+    shootBoth("order_sections_settled_invoice",
+              {QStringLiteral("70103"), QStringLiteral("Nordmarka Sykkelklubb"), QStringLiteral("Per Hansen"),
+               QStringLiteral("ERP order"), QStringLiteral("E-77"), QStringLiteral("Card"), QStringLiteral("Invoice"),
+               QStringLiteral("2 000,00"), QStringLiteral("1 200,00"), QStringLiteral("800,00")});
 }
 
 TEST_P(OrderSectionsScreenshots, Refund)
 {
     test::ScopedTheme theme(GetParam().setting);
     showOrder(shotRefundOrder(), true);
-    shootBoth("order_sections_refund");
+    shootBoth("order_sections_refund",
+              {QStringLiteral("70104"), QStringLiteral("Eva Lund"), QStringLiteral("Cash"), QStringLiteral("499,00"),
+               QStringLiteral("200,00")});
 }
 
 TEST_P(OrderSectionsScreenshots, ReceiptInformationAndReceipts)
@@ -252,7 +265,9 @@ TEST_P(OrderSectionsScreenshots, ReceiptInformationAndReceipts)
     columns->addLayout(right, 1);
     place(page);
     (void)invoice;
-    shootBoth("order_sections_receipts");
+    shootBoth("order_sections_receipts",
+              {QStringLiteral("Fiscal number"), QStringLiteral("F-2026-00412"), QStringLiteral("5522"),
+               QStringLiteral("5523"), QStringLiteral("Card"), QStringLiteral("Invoice"), QStringLiteral("Cash")});
 }
 
 TEST_P(OrderSectionsScreenshots, TasksPendingAndFailedWithRetry)
@@ -296,7 +311,10 @@ TEST_P(OrderSectionsScreenshots, TasksPendingAndFailedWithRetry)
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     place(page);
-    shootBoth("order_sections_tasks");
+    // A failed task shows its last attempt's error.
+    shootBoth("order_sections_tasks",
+              {QStringLiteral("2 failed"), QStringLiteral("Paper out"), QStringLiteral("Try again"),
+               QStringLiteral("The printer did not answer. Try again."), QStringLiteral("Skipped")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, OrderSectionsScreenshots,

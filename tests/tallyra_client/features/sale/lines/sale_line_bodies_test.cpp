@@ -14,6 +14,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "support/scoped_theme.h"
+#include "support/screenshot.h"
 #include "tallyra_client/features/orders/order_items/order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
@@ -318,11 +319,28 @@ TEST_F(SaleLineBodyTest, Screenshot)
     OrderLine c;
     c.orderItem = old;
     c.linkedOrder = orderLinesOrder({}, {{"orderUid", "order-old"}, {"orderNumber", "70001"}});
-    for (const OrderLine& l : {a, b, c})
-        place(new GlobalListItem({.body = new GlobalListItemBodyOrderItem(cubit, l), .onTap = [] {}}));
+    QList<GlobalListItemBodyOrderItem*> bodies;
+    for (const OrderLine& l : {a, b, c}) {
+        bodies << new GlobalListItemBodyOrderItem(cubit, l);
+        place(new GlobalListItem({.body = bodies.last(), .onTap = [] {}}));
+    }
     finishColumn();
+    // The three lines with the serial number and note of the first, the discount of the second and
+    // the order the third came from.
+    const QStringList lines{QStringLiteral("SN-4471"),
+                            QStringLiteral("Customer wants the visor"),
+                            QStringLiteral("Abus Granit X-Plus lås"),
+                            QStringLiteral("2 427,30"),
+                            QStringLiteral("Trek FX 2 Disc"),
+                            QStringLiteral("70001")};
+    expectShown(&window, QStringLiteral("sale_line_bodies"), lines);
     shoot(QStringLiteral("sale_line_bodies"));
+    for (GlobalListItemBodyOrderItem* body : bodies)
+        EXPECT_EQ(body->grossProfit(), nullptr);
     cubit->onSetDisplayGrossProfit(true);
+    EXPECT_TRUE(
+        pumpUntil([&bodies] { return bodies.first()->grossProfit() && bodies.first()->grossProfit()->isVisible(); }));
+    expectShown(&window, QStringLiteral("sale_line_bodies_gross_profit"), lines);
     shoot(QStringLiteral("sale_line_bodies_gross_profit"));
 }
 
