@@ -814,6 +814,13 @@ TEST_F(PaymentLateAnswerEndToEnd, ACancelBeforeTheCreatesAnswerLeavesNothingCapt
             EXPECT_NE(card.status, api::SettlementStatusENUM::captured);
         }
         EXPECT_LE(cards.size(), 1);
+        // The order stays open with nothing paid, to be paid again in another way.
+        const auto wire =
+            *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        EXPECT_EQ(wire.orderState, api::OrderOrderStateENUM::open);
+        EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::notStarted);
+        EXPECT_EQ(wire.settlementTotals.remaining, wire.orderTotals.grandTotal);
+        EXPECT_EQ(wire.orderTotals.grandTotal, 159800);
         EXPECT_EQ(sent("createOrderSettlement"), before + 1) << "sent once";
         EXPECT_FALSE(view()->session()->paymentData().isSettlementInProgress);
         DialogHost::of(&window)->closeAll();
