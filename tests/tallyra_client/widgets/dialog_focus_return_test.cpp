@@ -512,7 +512,8 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
                           GlobalConfirmDialogOptions o;
                           o.title = QStringLiteral("Slette linjen?");
                           o.bodyText = QStringLiteral("Linjen fjernes fra ordren.");
-                          co_await GlobalConfirmDialog::open(opener, type, std::move(o));
+                          auto confirming = GlobalConfirmDialog::open(opener, type, std::move(o));
+                          co_await std::move(confirming);
                       }});
     for (GlobalDialogType type : {GlobalDialogType::regular, GlobalDialogType::info, GlobalDialogType::warning})
         kinds.append({QStringLiteral("dialog ") + toString(type), [type](QWidget* opener) -> QCoro::Task<void> {
@@ -530,10 +531,11 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
                               if (closing)
                                   closing->finish(QVariant(true));
                           });
-                          co_await openLayer(opener, layer);
+                          auto opening = openLayer(opener, layer);
+                          co_await std::move(opening);
                       }});
     kinds.append({QStringLiteral("popover"), [](QWidget* opener) -> QCoro::Task<void> {
-                      co_await GlobalPopover::show(opener, [](GlobalPopover*) {
+                      auto showing = GlobalPopover::show(opener, [](GlobalPopover*) {
                           auto* content = new QWidget;
                           auto* done = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Velg"), [content] {
                               if (auto* layer = DialogHost::of(content)->top())
@@ -543,6 +545,7 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
                           (new QVBoxLayout(content))->addWidget(done);
                           return content;
                       });
+                      co_await std::move(showing);
                   }});
     ASSERT_GT(kinds.size(), 20);
 
