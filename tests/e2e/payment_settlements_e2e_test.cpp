@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
 
+#include "app/device/device_manager.h"
 #include "core/diagnostics/named_log.h"
+#include "core/files/base64_encoded_file.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -23,6 +27,7 @@
 #include "data/repository/delivery_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/reports_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/user/user_manager.h"
@@ -496,6 +501,40 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
     EXPECT_TRUE((*result)->isOrderSettleStateComplete);
 }
 
+// 300,00 SEK taken at the till pays 285,00 of the order at 0,95; the till's X report shows the
+// kroner and, beside them, the 300,00 SEK the drawer holds.
+TEST_F(PaymentSettlementsEndToEnd, ForeignCashShowsInItsOwnCurrencyOnTheTillsReport)
+{
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    PaymentMethodParameter currency;
+    currency.key = QStringLiteral("CURRENCY");
+    pay(PaymentMethodCodeENUM::foreignCash, 30000, {{currency, QStringLiteral("SEK")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return settlementsOf(order.orderUid, "FOREIGN_CASH").size() == 1; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentMethodsView")) || loaded(); }, 10000));
+    const auto foreign = settlementsOf(order.orderUid, "FOREIGN_CASH").first();
+    EXPECT_EQ(foreign.amount, 28500);
+    EXPECT_EQ(foreign.currency.code, QStringLiteral("SEK"));
+    EXPECT_EQ(foreign.currency.amount, 30000);
+    EXPECT_EQ(foreign.state, api::SettlementStateENUM::complete);
+    const auto partly =
+        *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+    EXPECT_EQ(partly.settlementTotals.remaining, 159800 - 28500);
+
+    const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+    const Base64EncodedFile file = runTask(
+        repositories.reportsRepository().getZReport(api::DateTime::fromQDateTime(appClock().now()), order.storeUid,
+                                                    device.tenantInfo.tenantUid, device.tillInfo.tillUid));
+    QByteArray pdf = QByteArray::fromBase64(file.content.toLatin1());
+    QBuffer buffer(&pdf);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QPdfDocument document;
+    document.load(&buffer);
+    ASSERT_GT(document.pageCount(), 0);
+    const QString text = document.getAllText(0).text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Utenlandsk valuta: 285,00 (300,00 SEK)"))) << text.toStdString();
+}
+
 TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheRestSettlesIt)
 {
     const Order order = seedInvoicedHelmetOrder();
@@ -814,6 +853,13 @@ TEST_F(PaymentLateAnswerEndToEnd, ACancelBeforeTheCreatesAnswerLeavesNothingCapt
             EXPECT_NE(card.status, api::SettlementStatusENUM::captured);
         }
         EXPECT_LE(cards.size(), 1);
+        // The order stays open with nothing paid, to be paid again in another way.
+        const auto wire =
+            *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        EXPECT_EQ(wire.orderState, api::OrderOrderStateENUM::open);
+        EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::notStarted);
+        EXPECT_EQ(wire.settlementTotals.remaining, wire.orderTotals.grandTotal);
+        EXPECT_EQ(wire.orderTotals.grandTotal, 159800);
         EXPECT_EQ(sent("createOrderSettlement"), before + 1) << "sent once";
         EXPECT_FALSE(view()->session()->paymentData().isSettlementInProgress);
         DialogHost::of(&window)->closeAll();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/files/base64_encoded_file.h"
 #include "core/files/open_file_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -25,8 +26,11 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/input_dialogs.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/pdf/pdf_printer.h"
+#include "widgets/pdf/pdf_viewer_dialog.h"
+#include "widgets/phone/country_dialog.h"
 #include "widgets/popover.h"
 
 using namespace tallyra;
@@ -512,7 +516,8 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
                           GlobalConfirmDialogOptions o;
                           o.title = QStringLiteral("Slette linjen?");
                           o.bodyText = QStringLiteral("Linjen fjernes fra ordren.");
-                          co_await GlobalConfirmDialog::open(opener, type, std::move(o));
+                          auto confirming = GlobalConfirmDialog::open(opener, type, std::move(o));
+                          co_await std::move(confirming);
                       }});
     for (GlobalDialogType type : {GlobalDialogType::regular, GlobalDialogType::info, GlobalDialogType::warning})
         kinds.append({QStringLiteral("dialog ") + toString(type), [type](QWidget* opener) -> QCoro::Task<void> {
@@ -530,10 +535,11 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
                               if (closing)
                                   closing->finish(QVariant(true));
                           });
-                          co_await openLayer(opener, layer);
+                          auto opening = openLayer(opener, layer);
+                          co_await std::move(opening);
                       }});
     kinds.append({QStringLiteral("popover"), [](QWidget* opener) -> QCoro::Task<void> {
-                      co_await GlobalPopover::show(opener, [](GlobalPopover*) {
+                      auto showing = GlobalPopover::show(opener, [](GlobalPopover*) {
                           auto* content = new QWidget;
                           auto* done = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Velg"), [content] {
                               if (auto* layer = DialogHost::of(content)->top())
@@ -543,8 +549,42 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
                           (new QVBoxLayout(content))->addWidget(done);
                           return content;
                       });
+                      co_await std::move(showing);
                   }});
-    ASSERT_GT(kinds.size(), 20);
+    kinds.append({QStringLiteral("options"), [](QWidget* opener) -> QCoro::Task<void> {
+                      auto choosing = openOptionsDialogChoice(
+                          opener, {{QStringLiteral("Parker")}, {optionsDialogCancelLabel(), true}},
+                          QStringLiteral("Hva vil du gjøre?"));
+                      co_await std::move(choosing);
+                  }});
+    kinds.append({QStringLiteral("date"), [](QWidget* opener) -> QCoro::Task<void> {
+                      auto asking =
+                          GlobalDateDialog::open(opener, std::nullopt, QStringLiteral("Leveringsdato"), std::nullopt,
+                                                 QDateTime(QDate(2027, 1, 4), QTime(12, 0)), std::nullopt);
+                      co_await std::move(asking);
+                  }});
+    kinds.append({QStringLiteral("text"), [](QWidget* opener) -> QCoro::Task<void> {
+                      auto asking = GlobalTextareaDialog::open(opener, QStringLiteral("Notat"));
+                      co_await std::move(asking);
+                  }});
+    kinds.append({QStringLiteral("texts in tabs"), [](QWidget* opener) -> QCoro::Task<void> {
+                      auto asking = GlobalTextareaMultipleDialog::open(
+                          opener, QStringLiteral("Notater"), {{QStringLiteral("Kunde")}, {QStringLiteral("Intern")}});
+                      co_await std::move(asking);
+                  }});
+    kinds.append({QStringLiteral("country"), [](QWidget* opener) -> QCoro::Task<void> {
+                      auto choosing = PhoneCountryPickerWidget::open(opener);
+                      co_await std::move(choosing);
+                  }});
+    kinds.append({QStringLiteral("pdf viewer"), [](QWidget* opener) -> QCoro::Task<void> {
+                      Base64EncodedFile file;
+                      file.content = QString::fromLatin1(focusReturnPdf().toBase64());
+                      file.contentType = QStringLiteral("application/pdf");
+                      file.filename = QStringLiteral("ordre-1001.pdf");
+                      auto viewing = GlobalPdfViewerDialog::open(opener, std::move(file));
+                      co_await std::move(viewing);
+                  }});
+    ASSERT_GT(kinds.size(), 30);
 
     for (const Kind& kind : kinds)
         for (CloseWay way : {CloseWay::escape, CloseWay::itsButton, CloseWay::outside}) {
@@ -558,10 +598,13 @@ TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpene
             ASSERT_NE(layer, nullptr);
             ASSERT_TRUE(inside(layer, focus())) << focusName().toStdString();
             if (way == CloseWay::itsButton && !layer->findChild<GlobalButton*>(QStringLiteral("dialogDone"))) {
-                // A confirmation: its own buttons (confirm, cancel) each close it.
-                const auto buttons = layer->findChildren<GlobalButton*>();
-                ASSERT_FALSE(buttons.isEmpty());
-                QTest::mouseClick(buttons.last(), Qt::LeftButton);
+                // Its own last button (cancel, a choice), else the one that closes its header.
+                QWidget* button = layer->findChild<GlobalDialogCloseButtonWidget*>();
+                for (GlobalButton* b : layer->findChildren<GlobalButton*>())
+                    if (b->isVisible() && b->isEnabled())
+                        button = b;
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton);
                 test::settle();
             } else {
                 closeLayer(way, layer);
