@@ -2267,6 +2267,10 @@ protected:
         if (fault == Fault::late) {
             // Meanwhile another state is not sent: the late change would take its place.
             EXPECT_TRUE(delivery->state().changeMayStillLand);
+            EXPECT_EQ(writeWayOf("updateOrderDelivery"), WriteWay::guard) << "the registry says what the screen does";
+            EXPECT_EQ(delivery->state().updateDeliveryStateState.error.value_or(QString()),
+                      lostAnswerText(WriteWay::guard))
+                << "told that the change may still land, not that it is safe to try again";
             runTask(delivery->onChangeDeliveryState(DeliveryStateENUM::delivered));
             EXPECT_TRUE(delivery->state().updateDeliveryStateState.isError());
         }

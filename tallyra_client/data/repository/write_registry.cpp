@@ -66,7 +66,7 @@ constexpr WriteRow kRows[] = {
 
     // Deliveries and handlings
     {"createOrderDelivery", W::uid, "deliveryUid", "listDeliveriesForAndOrder", "Deliveries", "the order's deliveries are read for the uid: one that landed is the one made; else saving again sends the same uid"},
-    {"updateOrderDelivery", W::readBack, "", "getOrder", "Deliveries", "the delivery is read and shown as the backend holds it; a late change is followed until its time has passed"},
+    {"updateOrderDelivery", W::guard, "", "getOrderDelivery", "Deliveries", "the delivery is read and shown as the backend holds it; a late change is followed until its time has passed, and no other change is sent meanwhile"},
     {"deleteOrderDelivery", W::readBack, "", "getOrder", "Deliveries", kDeletedTwice},
     {"createProfraktDeliveryForOrder", W::guard, "", "getOrder", "Deliveries", "the order's delivery is read; a booking it holds is the one made"},
     {"printProfraktLabelForOrder", W::guard, "", "", "Deliveries", kMayHaveGone},
