@@ -57,7 +57,7 @@ constexpr WriteRow kRows[] = {
     {"createCaptureOnReceipt", W::uid, "captureUid", "getReceipt", "Payment", kDuplicateReadBack},
     {"createReceiptOnOrder", W::uid, "orderReceiptUid", "getReceipt", "Payment", "the receipt is read back by its uid: one that landed is the one made; else the same lines go again under the same uid"},
     {"deleteReceipt", W::readBack, "", "getReceipt", "Payment", kDeletedTwice},
-    {"printOrderReceipt", W::guard, "", "listReceiptTasks", "Receipts", "the receipt's print tasks are read; a copy is printed again only on the user's yes"},
+    {"printOrderReceipt", W::guard, "", "", "Receipts", "nothing tells whether the copy went out: it is told as one that may have gone, and printed again only when the user asks"},
     {"retryFailedReceiptTasks", W::readBack, "", "listReceiptTasks", "Receipts", "the receipt's tasks are read; only failed tasks are run again"},
     {"sendOrderReceiptByEmail", W::guard, "", "", "Receipts", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
     {"sendEhfInvoice", W::guard, "", "getReceipt", "Receipts", "the receipt is read; the invoice is sent again only on the user's yes"},
