@@ -198,7 +198,8 @@ enum class Kind {
     receiptCopyPrint,
     receiptCopyEmail,
     orderLineCredit,
-    pickupLabel
+    pickupLabel,
+    receivementReceived
 };
 
 const char* nameOf(Fault f)
@@ -355,6 +356,8 @@ const char* nameOf(Kind k)
         return "orderLineCredit";
     case Kind::pickupLabel:
         return "pickupLabel";
+    case Kind::receivementReceived:
+        return "receivementReceived";
     }
     return "";
 }
@@ -490,6 +493,8 @@ const char* operationOf(Kind k)
         return "createOrder";
     case Kind::pickupLabel:
         return "printOrder";
+    case Kind::receivementReceived:
+        return "updateReceivement";
     }
     return "";
 }
@@ -560,7 +565,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::receiptCopyPrint,
                               Kind::receiptCopyEmail,
                               Kind::orderLineCredit,
-                              Kind::pickupLabel};
+                              Kind::pickupLabel,
+                              Kind::receivementReceived};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -2697,6 +2703,74 @@ protected:
             ->items.value(0);
     }
 
+    // A confirmation of the helmet line made first, then received into the warehouse: the stock
+    // grows once and the receivement ends received, whatever became of the answer.
+    void receivementReceivedOnce(Fault fault)
+    {
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
+        h.standin()
+            .store()
+            .table(QStringLiteral("purchaseOrders"))
+            .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+        const auto api = h.api().coreApi;
+        const PurchaseOrderReceivementRepositories repos{PurchaseRepository(api), ReceivementRepository(api),
+                                                         WarehouseRepository(api), OrderRepository(api)};
+        QString uid;
+        {
+            auto confirming = PurchaseOrderReceivementCubit::create(repos, QStringLiteral("po-receiving-1"), kStore,
+                                                                    ReceivementModeENUM::confirm, std::nullopt);
+            ASSERT_TRUE(test::pumpUntil([&] { return confirming->state().initStatus.isComplete(); }, 10000));
+            runTask(confirming->onItemChanged(QStringLiteral("rcv-line-helmet"),
+                                              {100, QStringLiteral("Top box"), std::nullopt}));
+            runTask(confirming->onSubmitted());
+            ASSERT_TRUE(confirming->state().createReceivementState.isComplete())
+                << confirming->state().createReceivementState.error.value_or(QString()).toStdString();
+            uid = confirming->state().createReceivementState.result->receivementUid;
+            confirming->close();
+        }
+        auto stock = [&] {
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("stock"))
+                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+        };
+        auto status = [&] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("receivements")).find(uid);
+            return row ? QString::fromStdString(row->value("status", std::string())) : QStringLiteral("(gone)");
+        };
+        ASSERT_EQ(status(), QStringLiteral("CONFIRMED"));
+        const qint64 before = stock();
+        receiving = PurchaseOrderReceivementCubit::create(repos, QStringLiteral("po-receiving-1"), kStore,
+                                                          ReceivementModeENUM::receive, uid);
+        ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
+        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
+                                         {100, QStringLiteral("Top box"), std::nullopt}));
+        const int sentBefore = sent(QStringLiteral("updateReceivement"));
+        h.standin().faultRoute(QStringLiteral("updateReceivement"), routeFault(fault));
+        runTask(receiving->onSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(receiving->state().updateReceivementState.isError());
+            EXPECT_EQ(status(), QStringLiteral("CONFIRMED")) << "nothing booked";
+            EXPECT_EQ(stock(), before);
+            return;
+        }
+        // The seller saves again when the screen says the answer was lost.
+        if (!receiving->state().updateReceivementState.isComplete()) {
+            EXPECT_EQ(receiving->state().updateReceivementState.error.value_or(QString()),
+                      lostAnswerText(writeWayOf("updateReceivement")));
+            runTask(receiving->onSubmitted());
+        }
+        ASSERT_TRUE(receiving->state().updateReceivementState.isComplete())
+            << receiving->state().updateReceivementState.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(status(), QStringLiteral("RECEIVED"));
+        EXPECT_EQ(stock(), before + 100) << "received once";
+        EXPECT_EQ(receiving->state().updateReceivementState.result->status, ReceivementStatusENUM::received)
+            << "the screen holds what the store holds";
+        EXPECT_LE(sent(QStringLiteral("updateReceivement")) - sentBefore, 2) << "sent again only by the seller";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -2905,6 +2979,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::orderLineCredit:
         creditOnce(c.fault);
         break;
+    case Kind::receivementReceived:
+        receivementReceivedOnce(c.fault);
+        break;
     }
 }
 
@@ -2980,7 +3057,6 @@ const char* const kNotDrivenYet[] = {
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
     "sendPurchaseOrderEmail",
     "updateSupplierProduct",
-    "updateReceivement",
     "deleteReceivement",
     "createReceivementItem",
     "updateReceivementItem",
