@@ -372,7 +372,7 @@ Answer updateSalesOrderReservations(Call& call)
     for (const Json& ref : *orders) {
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
-        auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+        auto order = order_figures::anyOrder(call.store, orderUid, call.now());
         const bool onOrder = order && std::any_of(order->items.cbegin(), order->items.cend(), [&](const auto& l) {
                                  return l.orderItemUid == lineUid;
                              });
@@ -400,7 +400,8 @@ Answer updateSalesOrderReservations(Call& call)
         const auto request = takeRequestLine(call.store, orderUid, lineUid);
         QString orderNumber = request ? request->first : (earlier ? jsonText(*earlier, "orderNumber") : QString());
         qint64 quantity = request ? request->second : (earlier ? earlier->value("quantity", qint64(0)) : 0);
-        auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+        // A demo order or a settled sale of the history goes into the orders table with its first move.
+        auto order = order_figures::anyOrder(call.store, orderUid, call.now());
         if (order) {
             for (api::OrderItemResponseSchema& line : order->items) {
                 if (line.orderItemUid != lineUid)
@@ -418,6 +419,7 @@ Answer updateSalesOrderReservations(Call& call)
                     line.reservationDetails.purchaseOrder = po;
                 } else {
                     line.warehouseUid = targetUid;
+                    books::nameWarehouse(call.store, line);
                     line.reservationType = api::SalesReservationTypeENUM::warehouse;
                     line.reservationDetails.purchaseOrder.reset();
                 }

@@ -75,7 +75,10 @@
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
+#include "features/orders/order_credit/order_credit_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
+#include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
+#include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "features/orders/receipts/order_receipts_cubits.h"
 #include "features/payment/order_payment_cubit.h"
@@ -191,7 +194,12 @@ enum class Kind {
     customerAddressUpdate,
     transferCreate,
     handOutDelivery,
-    handOutWarehouseMove
+    handOutWarehouseMove,
+    receiptCopyPrint,
+    receiptCopyEmail,
+    orderLineCredit,
+    pickupLabel,
+    receivementReceived
 };
 
 const char* nameOf(Fault f)
@@ -340,6 +348,16 @@ const char* nameOf(Kind k)
         return "handOutDelivery";
     case Kind::handOutWarehouseMove:
         return "handOutWarehouseMove";
+    case Kind::receiptCopyPrint:
+        return "receiptCopyPrint";
+    case Kind::receiptCopyEmail:
+        return "receiptCopyEmail";
+    case Kind::orderLineCredit:
+        return "orderLineCredit";
+    case Kind::pickupLabel:
+        return "pickupLabel";
+    case Kind::receivementReceived:
+        return "receivementReceived";
     }
     return "";
 }
@@ -467,6 +485,16 @@ const char* operationOf(Kind k)
         return "createOrderDelivery";
     case Kind::handOutWarehouseMove:
         return "updateSalesOrderReservations";
+    case Kind::receiptCopyPrint:
+        return "printOrderReceipt";
+    case Kind::receiptCopyEmail:
+        return "sendOrderReceiptByEmail";
+    case Kind::orderLineCredit:
+        return "createOrder";
+    case Kind::pickupLabel:
+        return "printOrder";
+    case Kind::receivementReceived:
+        return "updateReceivement";
     }
     return "";
 }
@@ -533,7 +561,12 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::customerAddressUpdate,
                               Kind::transferCreate,
                               Kind::handOutDelivery,
-                              Kind::handOutWarehouseMove};
+                              Kind::handOutWarehouseMove,
+                              Kind::receiptCopyPrint,
+                              Kind::receiptCopyEmail,
+                              Kind::orderLineCredit,
+                              Kind::pickupLabel,
+                              Kind::receivementReceived};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -624,7 +657,7 @@ protected:
             parts->close();
         for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
                  customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info,
-                 orderPayment, paymentFlow, handOut})
+                 orderPayment, paymentFlow, handOut, copy, pickup, credit})
             if (c)
                 c->close();
         test::settle();
@@ -2267,6 +2300,10 @@ protected:
         if (fault == Fault::late) {
             // Meanwhile another state is not sent: the late change would take its place.
             EXPECT_TRUE(delivery->state().changeMayStillLand);
+            EXPECT_EQ(writeWayOf("updateOrderDelivery"), WriteWay::guard) << "the registry says what the screen does";
+            EXPECT_EQ(delivery->state().updateDeliveryStateState.error.value_or(QString()),
+                      lostAnswerText(WriteWay::guard))
+                << "told that the change may still land, not that it is safe to try again";
             runTask(delivery->onChangeDeliveryState(DeliveryStateENUM::delivered));
             EXPECT_TRUE(delivery->state().updateDeliveryStateState.isError());
         }
@@ -2564,6 +2601,176 @@ protected:
             << "the screen holds what the store holds";
     }
 
+    // ---- Copies of a paid order: its receipt printed or e-mailed, a pickup label; nothing tells
+    // whether one went out, so a lost answer is told as one that may have gone, and nothing is
+    // sent again without the seller
+
+    void copyOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedPaidOrder();
+        const QString receiptUid = order.items.value(0).orderReceiptUid;
+        ASSERT_FALSE(receiptUid.isEmpty());
+        const QString op = QString::fromLatin1(operationOf(kind));
+        // The prints or e-mails of the order in the stand-in's log.
+        auto stored = [this, kind, receiptUid, order] {
+            const bool email = kind == Kind::receiptCopyEmail;
+            int n = 0;
+            const char* key = email ? "receiptUid" : kind == Kind::pickupLabel ? "orderUid" : "receiptUid";
+            const QString uid = kind == Kind::pickupLabel ? order.orderUid : receiptUid;
+            const QString table = email ? standin::receipt_copies::kReceiptEmails : QStringLiteral("orderPrints");
+            for (const auto& [id, row] : h.standin().store().table(table).rows())
+                n += row.value(key, std::string()) == uid.toStdString() ? 1 : 0;
+            return n;
+        };
+        std::function<void()> write;
+        std::function<QString()> told;
+        if (kind == Kind::pickupLabel) {
+            pickup = OrderPickupLabelCubit::create(order, repositories.orderRepository(),
+                                                   QStringLiteral("printer-demo-label-2"));
+            ASSERT_TRUE(test::pumpUntil([&] { return pickup->state().initStatus.isComplete(); }, 10000));
+            runTask(pickup->onItemSelectionToggled(order.items.value(0).orderItemUid));
+            write = [this] { runTask(pickup->onSubmitted()); };
+            told = [this] { return pickup->state().printState.error.value_or(QString()); };
+        } else {
+            copy = OrderReceiptCopyCubit::create(
+                order, receiptUid, std::nullopt,
+                {repositories.orderRepository(), repositories.receiptRepository(), repositories.customerRepository()});
+            if (kind == Kind::receiptCopyPrint) {
+                write = [this] {
+                    runTask(copy->onPrintOrder(OrderPrintTypeENUM::receipt, QStringLiteral("printer-demo-receipt-1")));
+                };
+                told = [this] { return copy->state().printState.error.value_or(QString()); };
+            } else {
+                copy->onEmailChanged(QStringLiteral("ingrid@example.no"));
+                write = [this] { runTask(copy->onSendReceipt(ReceiptCopyEmailKind::receipt, false)); };
+                told = [this] { return copy->state().sendState.error.value_or(QString()); };
+            }
+        }
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        write();
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return stored() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected) << "sent out once";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the seller";
+        EXPECT_EQ(writeWayOf(operationOf(kind)), WriteWay::guard);
+        if (fault == Fault::refuse) {
+            EXPECT_FALSE(told().isEmpty());
+            EXPECT_NE(told(), lostAnswerText(WriteWay::guard)) << "a refusal is told as one";
+        } else {
+            EXPECT_EQ(told(), lostAnswerText(WriteWay::guard)) << "told that it may have gone out";
+        }
+        if (kind == Kind::receiptCopyEmail)
+            EXPECT_EQ(copy->state().earlierSendMayHaveGone, fault != Fault::refuse) << "the next send asks first";
+    }
+
+    // One line of the paid order credited: the credit order the controller makes, and its line.
+    void creditOnce(Fault fault)
+    {
+        const Order order = seedPaidOrder();
+        const QString lineUid = order.items.value(0).orderItemUid;
+        credit = OrderCreditCubit::create(
+            {repositories.orderRepository(), repositories.reasonsRepository(), repositories.warehouseRepository()},
+            order.orderUid, kStore);
+        ASSERT_TRUE(test::pumpUntil([&] { return credit->state().initStatus.isComplete(); }, 10000));
+        ASSERT_FALSE(credit->state().warehouses.isEmpty());
+        if (!credit->state().selectedWarehouse.value)
+            credit->onWarehouseChanged(credit->state().warehouses.first());
+        runTask(credit->onItemChanged(lineUid, {qint64(100)}));
+        // The lines of every order in the store that credit the sold line.
+        auto stored = [this, lineUid] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrders).rows())
+                for (const auto& line : api::OrderResponseSchema::fromJson(row).items)
+                    for (const auto& link : line.orderLinks)
+                        n += link.orderItemUid == lineUid && line.quantityOrdered < 0 ? 1 : 0;
+            return n;
+        };
+        createFormOnce(
+            fault, "createOrder", [this] { return credit->onSubmitted(); },
+            [this] { return credit->state().createCreditOrderState.isComplete(); },
+            [this] { return credit->state().createCreditOrderState.error.value_or(QString()); }, stored);
+        if (fault != Fault::refuse)
+            EXPECT_EQ(storedLine(order.orderUid).quantityCredited, 100) << "credited once";
+    }
+    api::OrderItemResponseSchema storedLine(const QString& orderUid)
+    {
+        return h.standin()
+            .store()
+            .table(standin::order_figures::kOrders)
+            .get<api::OrderResponseSchema>(orderUid)
+            ->items.value(0);
+    }
+
+    // A confirmation of the helmet line made first, then received into the warehouse: the stock
+    // grows once and the receivement ends received, whatever became of the answer.
+    void receivementReceivedOnce(Fault fault)
+    {
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
+        h.standin()
+            .store()
+            .table(QStringLiteral("purchaseOrders"))
+            .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+        const auto api = h.api().coreApi;
+        const PurchaseOrderReceivementRepositories repos{PurchaseRepository(api), ReceivementRepository(api),
+                                                         WarehouseRepository(api), OrderRepository(api)};
+        QString uid;
+        {
+            auto confirming = PurchaseOrderReceivementCubit::create(repos, QStringLiteral("po-receiving-1"), kStore,
+                                                                    ReceivementModeENUM::confirm, std::nullopt);
+            ASSERT_TRUE(test::pumpUntil([&] { return confirming->state().initStatus.isComplete(); }, 10000));
+            runTask(confirming->onItemChanged(QStringLiteral("rcv-line-helmet"),
+                                              {100, QStringLiteral("Top box"), std::nullopt}));
+            runTask(confirming->onSubmitted());
+            ASSERT_TRUE(confirming->state().createReceivementState.isComplete())
+                << confirming->state().createReceivementState.error.value_or(QString()).toStdString();
+            uid = confirming->state().createReceivementState.result->receivementUid;
+            confirming->close();
+        }
+        auto stock = [&] {
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("stock"))
+                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+        };
+        auto status = [&] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("receivements")).find(uid);
+            return row ? QString::fromStdString(row->value("status", std::string())) : QStringLiteral("(gone)");
+        };
+        ASSERT_EQ(status(), QStringLiteral("CONFIRMED"));
+        const qint64 before = stock();
+        receiving = PurchaseOrderReceivementCubit::create(repos, QStringLiteral("po-receiving-1"), kStore,
+                                                          ReceivementModeENUM::receive, uid);
+        ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
+        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
+                                         {100, QStringLiteral("Top box"), std::nullopt}));
+        const int sentBefore = sent(QStringLiteral("updateReceivement"));
+        h.standin().faultRoute(QStringLiteral("updateReceivement"), routeFault(fault));
+        runTask(receiving->onSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(receiving->state().updateReceivementState.isError());
+            EXPECT_EQ(status(), QStringLiteral("CONFIRMED")) << "nothing booked";
+            EXPECT_EQ(stock(), before);
+            return;
+        }
+        // The seller saves again when the screen says the answer was lost.
+        if (!receiving->state().updateReceivementState.isComplete()) {
+            EXPECT_EQ(receiving->state().updateReceivementState.error.value_or(QString()),
+                      lostAnswerText(writeWayOf("updateReceivement")));
+            runTask(receiving->onSubmitted());
+        }
+        ASSERT_TRUE(receiving->state().updateReceivementState.isComplete())
+            << receiving->state().updateReceivementState.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(status(), QStringLiteral("RECEIVED"));
+        EXPECT_EQ(stock(), before + 100) << "received once";
+        EXPECT_EQ(receiving->state().updateReceivementState.result->status, ReceivementStatusENUM::received)
+            << "the screen holds what the store holds";
+        EXPECT_LE(sent(QStringLiteral("updateReceivement")) - sentBefore, 2) << "sent again only by the seller";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -2595,6 +2802,9 @@ protected:
     std::shared_ptr<PaymentSessionRepository> paymentSession;
     std::shared_ptr<PaymentFlowCubit> paymentFlow;
     std::shared_ptr<OrderDeliverCubit> handOut;
+    std::shared_ptr<OrderReceiptCopyCubit> copy;
+    std::shared_ptr<OrderPickupLabelCubit> pickup;
+    std::shared_ptr<OrderCreditCubit> credit;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2761,6 +2971,17 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::handOutWarehouseMove:
         handOutOnce(c.kind, c.fault);
         break;
+    case Kind::receiptCopyPrint:
+    case Kind::receiptCopyEmail:
+    case Kind::pickupLabel:
+        copyOnce(c.kind, c.fault);
+        break;
+    case Kind::orderLineCredit:
+        creditOnce(c.fault);
+        break;
+    case Kind::receivementReceived:
+        receivementReceivedOnce(c.fault);
+        break;
     }
 }
 
@@ -2794,7 +3015,6 @@ const char* const kNotDrivenYet[] = {
     "requestDeviceToken",
     "accountLogin",
     "updateTenantAccountInfo",
-    "createOrder",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "askCustomerForConsentOnOrder",
     "updateGiftcardDetails",
@@ -2807,10 +3027,7 @@ const char* const kNotDrivenYet[] = {
     "addPaymentForSettlement",
     "createCaptureOnReceipt",
     "deleteReceipt",
-    "printOrderReceipt",
-    "sendOrderReceiptByEmail",
     "sendEhfInvoice",
-    "printOrder",
     "sendOrderByEmail",
     "deleteOrderDelivery",
     "createProfraktDeliveryForOrder",
@@ -2840,7 +3057,6 @@ const char* const kNotDrivenYet[] = {
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
     "sendPurchaseOrderEmail",
     "updateSupplierProduct",
-    "updateReceivement",
     "deleteReceivement",
     "createReceivementItem",
     "updateReceivementItem",

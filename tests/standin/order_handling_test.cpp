@@ -266,6 +266,17 @@ TEST_F(StandinOrderHandlingArea, MovesReservationsToAnotherWarehouse)
                               {"reservationType", "WAREHOUSE"},
                               {"orders", QJsonArray{QJsonObject{{"orderUid", first}, {"orderItemUid", "line-x"}}}}};
     refusedWith(call("POST", "/orders/reservations", QJsonDocument(unknown).toJson(QJsonDocument::Compact)), 404);
+
+    // A line of a demo order that no write has touched yet moves the same way.
+    const QJsonObject demo{{"uid", "warehouse-demo-3"},
+                           {"reservationType", "WAREHOUSE"},
+                           {"orders",
+                            QJsonArray{QJsonObject{{"orderUid", "delivery-order-200001"},
+                                                   {"orderItemUid", "delivery-order-200001-line-1"}}}}};
+    const auto demoMoved = call("POST", "/orders/reservations", QJsonDocument(demo).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(demoMoved.status, 200) << demoMoved.body.constData();
+    EXPECT_EQ(stored("delivery-order-200001").items.front().warehouseUid, "warehouse-demo-3");
+    EXPECT_EQ(stored("delivery-order-200001").items.front().warehouseName, "Storgata Bakrom") << "named as it is now";
 }
 
 // A sales line and a purchase request line reserved on a line of the new order 40014: both show in

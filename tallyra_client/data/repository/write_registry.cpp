@@ -57,7 +57,7 @@ constexpr WriteRow kRows[] = {
     {"createCaptureOnReceipt", W::uid, "captureUid", "getReceipt", "Payment", kDuplicateReadBack},
     {"createReceiptOnOrder", W::uid, "orderReceiptUid", "getReceipt", "Payment", "the receipt is read back by its uid: one that landed is the one made; else the same lines go again under the same uid"},
     {"deleteReceipt", W::readBack, "", "getReceipt", "Payment", kDeletedTwice},
-    {"printOrderReceipt", W::guard, "", "listReceiptTasks", "Receipts", "the receipt's print tasks are read; a copy is printed again only on the user's yes"},
+    {"printOrderReceipt", W::guard, "", "", "Receipts", "nothing tells whether the copy went out: it is told as one that may have gone, and printed again only when the user asks"},
     {"retryFailedReceiptTasks", W::readBack, "", "listReceiptTasks", "Receipts", "the receipt's tasks are read; only failed tasks are run again"},
     {"sendOrderReceiptByEmail", W::guard, "", "", "Receipts", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
     {"sendEhfInvoice", W::guard, "", "getReceipt", "Receipts", "the receipt is read; the invoice is sent again only on the user's yes"},
@@ -66,7 +66,7 @@ constexpr WriteRow kRows[] = {
 
     // Deliveries and handlings
     {"createOrderDelivery", W::uid, "deliveryUid", "listDeliveriesForAndOrder", "Deliveries", "the order's deliveries are read for the uid: one that landed is the one made; else saving again sends the same uid"},
-    {"updateOrderDelivery", W::readBack, "", "getOrder", "Deliveries", "the delivery is read and shown as the backend holds it; a late change is followed until its time has passed"},
+    {"updateOrderDelivery", W::guard, "", "getOrderDelivery", "Deliveries", "the delivery is read and shown as the backend holds it; a late change is followed until its time has passed, and no other change is sent meanwhile"},
     {"deleteOrderDelivery", W::readBack, "", "getOrder", "Deliveries", kDeletedTwice},
     {"createProfraktDeliveryForOrder", W::guard, "", "getOrder", "Deliveries", "the order's delivery is read; a booking it holds is the one made"},
     {"printProfraktLabelForOrder", W::guard, "", "", "Deliveries", kMayHaveGone},

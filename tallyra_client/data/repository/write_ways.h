@@ -261,15 +261,17 @@ QCoro::Task<LandingSeen> lookOnceForChange(std::shared_ptr<const T> before, std:
 
 // After a read-back write whose outcome is unknown and whose read showed no change yet: it may
 // still land. look reads what the write changes every look, from now until the write's time to land
-// has passed, and hands it to shown once it differs from before. read and shown hold their owner
-// only weakly; the owner keeps look as a member.
+// has passed, and hands it to shown once it differs from before; then ended(landed) runs once, when
+// given. read, shown and ended hold their owner only weakly; the owner keeps look as a member.
 template <class T>
-void lookUntilChanged(LandingLook& look, T before, std::function<QCoro::Task<T>()> read, std::function<void(T)> shown)
+void lookUntilChanged(LandingLook& look, T before, std::function<QCoro::Task<T>()> read, std::function<void(T)> shown,
+                      LandingLook::Ended ended = {})
 {
     auto was = std::make_shared<const T>(std::move(before));
-    look.start(appClock().nowUtc(), [was, read = std::move(read), shown = std::move(shown)] {
-        return lookOnceForChange<T>(was, read, shown);
-    });
+    look.start(
+        appClock().nowUtc(),
+        [was, read = std::move(read), shown = std::move(shown)] { return lookOnceForChange<T>(was, read, shown); },
+        std::move(ended));
 }
 
 // lookUntilChanged for a controller that owns the look: read and shown get the owner only while
@@ -277,7 +279,8 @@ void lookUntilChanged(LandingLook& look, T before, std::function<QCoro::Task<T>(
 template <class T, class Owner>
 void lookUntilChangedWhileOpen(Owner& owner, LandingLook& look, T before,
                                std::function<QCoro::Task<T>(std::type_identity_t<Owner>&)> read,
-                               std::function<void(std::type_identity_t<Owner>&, T)> shown)
+                               std::function<void(std::type_identity_t<Owner>&, T)> shown,
+                               std::function<void(std::type_identity_t<Owner>&, bool landed)> ended = {})
 {
     const std::weak_ptr<Owner> weak = std::static_pointer_cast<Owner>(owner.shared_from_this());
     lookUntilChanged<T>(
@@ -292,6 +295,10 @@ void lookUntilChangedWhileOpen(Owner& owner, LandingLook& look, T before,
         [weak, shown = std::move(shown)](T now) {
             if (const std::shared_ptr<Owner> c = weak.lock(); c && !c->isClosed())
                 shown(*c, std::move(now));
+        },
+        [weak, ended = std::move(ended)](bool landed) {
+            if (const std::shared_ptr<Owner> c = weak.lock(); ended && c && !c->isClosed())
+                ended(*c, landed);
         });
 }
 

@@ -35,7 +35,7 @@ OrderDeliverActionItem deliverLineFor(const OrderItem& line, bool requireGtinSca
 }
 
 // The warehouse each line of the order is reserved in.
-QStringList lineWarehouses(const Order& order)
+QStringList lineWarehouses(const Order& order, const QString&)
 {
     QStringList out;
     for (const OrderItem& line : order.items)
@@ -43,13 +43,22 @@ QStringList lineWarehouses(const Order& order)
     return out;
 }
 
+// How much of the line the order holds as handed out.
+QStringList lineDelivered(const Order& order, const QString& orderItemUid)
+{
+    for (const OrderItem& line : order.items)
+        if (line.orderItemUid == orderItemUid)
+            return {QString::number(line.quantityDelivered)};
+    return {};
+}
+
 } // namespace
 
-// What a look for warehouse moves reads: the order, told apart by its lines' warehouses.
-struct OrderDeliverCubit::WarehousesRead {
-    QStringList warehouses;
+// What a look reads: the order, told apart by the figure the look watches.
+struct OrderDeliverCubit::OrderRead {
+    QStringList figure;
     Order order;
-    bool operator==(const WarehousesRead& other) const { return warehouses == other.warehouses; }
+    bool operator==(const OrderRead& other) const { return figure == other.figure; }
 };
 
 // ---- Line ---------------------------------------------------------------------------------------
@@ -288,14 +297,10 @@ QCoro::Task<std::optional<Order>> OrderDeliverCubit::saveWarehouseChanges()
 
 void OrderDeliverCubit::lookForWarehouseMoves(const Order& before)
 {
-    lookUntilChangedWhileOpen<WarehousesRead>(
-        *this, m_warehouseLook, WarehousesRead{lineWarehouses(before), before},
-        [](OrderDeliverCubit& c) -> QCoro::Task<WarehousesRead> {
-            auto reading = c.m_repositories.orders.getOrder(c.m_orderUid, c.m_storeUid, orderActionTenantUid());
-            const Order order = co_await std::move(reading);
-            co_return WarehousesRead{lineWarehouses(order), order};
-        },
-        [](OrderDeliverCubit& c, WarehousesRead read) {
+    lookUntilChangedWhileOpen<OrderRead>(
+        *this, m_warehouseLook, OrderRead{lineWarehouses(before, {}), before},
+        [](OrderDeliverCubit& c) { return c.readOrder(lineWarehouses, {}); },
+        [](OrderDeliverCubit& c, OrderRead read) {
             c.showHandedOut(read.order, {});
             if (c.state().anyItemHasWarehouseChanges() || !c.state().saveWarehouseChangesState.isError())
                 return;
@@ -493,42 +498,25 @@ void OrderDeliverCubit::showHandedOut(const Order& latest, const QSet<QString>& 
 
 void OrderDeliverCubit::lookForHandOut(Order before, QString orderItemUid)
 {
-    qint64 was = 0;
-    for (const OrderItem& item : before.items)
-        if (item.orderItemUid == orderItemUid)
-            was = item.quantityDelivered;
-    const std::weak_ptr<OrderDeliverCubit> weak = selfPtr(this);
-    const QString tenantUid = orderActionTenantUid();
-    m_handOutLook.start(
-        appClock().nowUtc(),
-        [weak, orderItemUid, was, tenantUid]() -> QCoro::Task<LandingSeen> {
-            const std::shared_ptr<OrderDeliverCubit> c = weak.lock();
-            if (!c || c->isClosed())
-                co_return LandingSeen::unread;
-            std::optional<Order> read;
-            try {
-                auto reading = c->m_repositories.orders.getOrder(c->m_orderUid, c->m_storeUid, tenantUid);
-                read = co_await std::move(reading);
-            } catch (...) {
-                co_return LandingSeen::unread;
-            }
-            if (c->isClosed())
-                co_return LandingSeen::unread;
-            for (const OrderItem& item : read->items)
-                if (item.orderItemUid == orderItemUid && item.quantityDelivered > was) {
-                    c->showHandedOut(*read, {orderItemUid});
-                    co_return LandingSeen::landed;
-                }
-            co_return LandingSeen::notYet;
-        },
-        [weak](bool) {
+    lookUntilChangedWhileOpen<OrderRead>(
+        *this, m_handOutLook, OrderRead{lineDelivered(before, orderItemUid), before},
+        [orderItemUid](OrderDeliverCubit& c) { return c.readOrder(lineDelivered, orderItemUid); },
+        [orderItemUid](OrderDeliverCubit& c, OrderRead read) { c.showHandedOut(read.order, {orderItemUid}); },
+        [](OrderDeliverCubit& c, bool) {
             // Landed or not, the lines may be sent again now: they show what the order holds.
-            if (const std::shared_ptr<OrderDeliverCubit> c = weak.lock(); c && !c->isClosed()) {
-                OrderDeliverState next = c->state();
-                next.deliverySubmissionState = {};
-                c->publishState(next);
-            }
+            OrderDeliverState next = c.state();
+            next.deliverySubmissionState = {};
+            c.publishState(next);
         });
+}
+
+QCoro::Task<OrderDeliverCubit::OrderRead>
+OrderDeliverCubit::readOrder(QStringList (*figure)(const Order&, const QString&), QString orderItemUid)
+{
+    auto self = selfPtr(this);
+    auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, orderActionTenantUid());
+    const Order order = co_await std::move(reading);
+    co_return OrderRead{figure(order, orderItemUid), order};
 }
 
 } // namespace tallyra

@@ -116,8 +116,10 @@ private:
     void lookForHandOut(Order before, QString orderItemUid);
     // After a warehouse move whose answer was lost and which the order read back does not show
     // yet: reads the order while it may still land and shows the lines as it holds them.
-    struct WarehousesRead;
     void lookForWarehouseMoves(const Order& before);
+    struct OrderRead;
+    // The order read for a look, with the figure of it the look compares.
+    QCoro::Task<OrderRead> readOrder(QStringList (*figure)(const Order&, const QString&), QString orderItemUid);
 
     Repositories m_repositories;
     QString m_orderUid;

@@ -441,7 +441,7 @@ TEST_F(DeliveryDialogTest, AStatusWhoseAnswerWasLostOffersNoNextStatusUntilItLan
     ASSERT_TRUE(
         pumpUntil([&] { return button("deliveryChangeStatus") && !button("deliveryChangeStatus")->isEnabled(); }, 2000))
         << "a status that may still land is not offered again";
-    EXPECT_EQ(banner(), lostAnswerText(WriteWay::readBack));
+    EXPECT_EQ(banner(), lostAnswerText(WriteWay::guard));
     QTest::mouseClick(button("deliveryChangeStatus"), Qt::LeftButton);
     pumpEvents(40);
     EXPECT_EQ(asked, 1);
