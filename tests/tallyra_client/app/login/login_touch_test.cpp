@@ -145,7 +145,7 @@ protected:
     int usersDelayMs = 0; // virtual time a reading of the device users takes
     bool offline = false; // sign-ins fail without a network
     int resets = 0;
-    QString timezone; // the tenant's, which the device context makes the local zone
+    QString timezone;                             // the tenant's, which the device context makes the local zone
     QString touchMode = QStringLiteral("ALWAYS"); // "NEVER": the keyboard sign-in
 };
 
@@ -686,7 +686,8 @@ TEST_P(LoginFastTypingCases, EveryReturnAPersonTypesTakesEffect)
     root.show(page);
     auto form = [&] { return page->findChild<LoginFormUserWidget*>(); };
     if (c.screen == SignInScreen::keyboard) {
-        ASSERT_TRUE(test::pumpUntil([&] { return form() && QApplication::focusWidget() == form()->userCodeField()->editor(); }));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return form() && QApplication::focusWidget() == form()->userCodeField()->editor(); }));
     } else {
         ASSERT_TRUE(test::pumpUntil([&] { return chooser() && !chooser()->userButtons().isEmpty(); }));
     }
@@ -713,7 +714,8 @@ TEST_P(LoginFastTypingCases, EveryReturnAPersonTypesTakesEffect)
     QString expected = QStringLiteral("1002/1234");
     if (c.screen != SignInScreen::pinDialog) {
         typeField(QStringLiteral("1001"));
-        ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return form() && QApplication::focusWidget() == form()->passwordField()->editor(); }))
+        ASSERT_TRUE(test::pumpUntilOnClock(
+            *vc, [&] { return form() && QApplication::focusWidget() == form()->passwordField()->editor(); }))
             << "the user number's Return moved on to the PIN; focus: "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
         EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("1001"));
