@@ -618,6 +618,7 @@ void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget*
         (!m_heldScans.isEmpty() || m_burstInGrant) && editsText(typedTo) && fieldTakes(typedTo) == FieldTakes::no;
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
+    m_holdBeganInFront = inFront(receiver);
     armHoldTimer();
 }
 
@@ -678,6 +679,7 @@ QList<HeldKeyEvent> ScanDetector::takeHeldKeys()
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
+    m_holdBeganInFront = false;
     m_scannerBurst = false;
     m_scannerPaced = false;
     m_burstInGrant = false;
@@ -768,6 +770,7 @@ void ScanDetector::endScannerBurst()
         flushAsTyping();
         return;
     }
+    const bool beganInFront = m_holdBeganInFront;
     const QList<HeldKeyEvent> keys = takeHeldKeys();
     m_tracker.reset();
     QString code;
@@ -775,7 +778,7 @@ void ScanDetector::endScannerBurst()
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
             code += k.text;
     m_lastEvaluation = ScanEnterEvaluation{int(code.size()), std::nullopt, true, true};
-    route(code.trimmed(), receiver, keys, nullptr);
+    route(code.trimmed(), receiver, keys, nullptr, beganInFront);
     m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
 }
 
@@ -796,6 +799,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
         flushAsTyping(false);
         return false;
     }
+    const bool beganInFront = m_holdBeganInFront;
     const QList<HeldKeyEvent> keys = takeHeldKeys();
     QString code;
     for (const HeldKeyEvent& k : keys)
@@ -803,7 +807,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
             code += k.text;
     code = code.trimmed();
     m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, true, false};
-    const bool swallowed = route(code, receiver, keys, &enter);
+    const bool swallowed = route(code, receiver, keys, &enter, beganInFront);
     m_lastEvaluation->suppressed = swallowed;
     // The scan's own Return never reaches a control as it came.
     return true;
@@ -843,7 +847,7 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
-                         const QKeyEvent* enter)
+                         const QKeyEvent* enter, bool beganInFront)
 {
     const ScanArrival arrival{code, false, receiver};
     logKeys(QStringLiteral("scan of %1 characters, begun in %2").arg(code.size()).arg(describeWidget(receiver)));
@@ -867,11 +871,13 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     if (PlaceEntry* own = placeHolding(receiver); own && inFront(own->area) && offer(*own))
         return true;
     // 2. A field that asks for scans gets it typed, its Return after it unless a view swallows that;
-    // one that gives way to a covered place does so while such a place waits.
+    // one that gives way to a covered place does so while such a place waits. A dialog that opened
+    // over the field mid-scan does not take the scan from it, unless it keeps scans out (a PIN).
     const FieldTakes takes = fieldTakes(receiver);
     const bool fieldFirst =
         takes == FieldTakes::always || (takes == FieldTakes::unlessAPlaceWaits && !coveredHoldingPlace());
-    if (fieldFirst && receiver->isEnabled() && inFront(receiver)) {
+    const bool coveredSinceItBegan = beganInFront && receiver->isVisible() && m_suppressorCount == 0;
+    if (fieldFirst && receiver->isEnabled() && (inFront(receiver) || coveredSinceItBegan)) {
         QList<HeldKeyEvent> typed = keys;
         const bool swallow = m_suppressorCount > 0;
         if (!swallow && enter) {

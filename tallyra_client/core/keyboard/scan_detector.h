@@ -282,7 +282,9 @@ private:
     void logKey(const QKeyEvent& event, const QWidget* receiver);
     void logKeys(const QString& what);
     // What became of a scan; true when its Return was swallowed. enter: the scan's Return, if any.
-    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter);
+    // beganInFront: the receiver was in front at the scan's first key (a dialog opened over it since).
+    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter,
+               bool beganInFront = false);
     PlaceEntry* placeHolding(const QWidget* widget);
     PlaceEntry* placeInFront(const QWidget* receiver);
     PlaceEntry* coveredHoldingPlace();
@@ -301,6 +303,8 @@ private:
     // The keys of the burst being decided, in the order they came, and where its first key went.
     QList<HeldKeyEvent> m_held;
     QPointer<QWidget> m_holdReceiver;
+    // The receiver was in front when the burst's first key came.
+    bool m_holdBeganInFront = false;
     TimerHandle m_holdTimer;
     // The held burst came at a scanner's speed: every letter and digit up to its Return is the same
     // scan, whatever the gaps, and goes where its first key went.

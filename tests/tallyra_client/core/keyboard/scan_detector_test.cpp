@@ -1144,6 +1144,56 @@ TEST_F(ScanDetectorTest, AScannersBurstGoesWholeToWhereItBeganWhateverTakesTheFo
     }
 }
 
+// A field that asks for scans (the GTIN check, a serial number, a search box) and a dialog that
+// opens over it while a scan comes: the scan goes whole to the field it began in, with its
+// Return, and nothing of it reaches the dialog's field.
+TEST_F(ScanDetectorTest, AScanIntoAnAskingFieldStaysWholeWhenADialogOpensOverItMidBurst)
+{
+    const int opensAfter[] = {1, 5, 12, 13};
+    const QString code = QStringLiteral("7090020000886");
+    for (const int after : opensAfter) {
+        SCOPED_TRACE(after);
+        ScopedVirtualClock clock;
+        SearchWindow w;
+        ScanDetector::takeScansIn(w.field);
+        QWidget dialog(&w.window, Qt::Dialog);
+        auto* dialogField = new QLineEdit(&dialog);
+        int dialogSubmits = 0;
+        QObject::connect(dialogField, &QLineEdit::returnPressed, [&] { ++dialogSubmits; });
+        // The dialog is the top layer once shown: the field under it is not in front.
+        ScanDetector::setFrontGate([&](const QWidget* widget) {
+            return !dialog.isVisible() || widget == &dialog || dialog.isAncestorOf(widget);
+        });
+        quint64 at = 1000;
+        for (qsizetype i = 0; i <= code.size(); ++i) {
+            if (i == after) {
+                dialog.show();
+                dialogField->setFocus();
+                ScanDetector::instance().frontChanged();
+            }
+            clock->advance(2);
+            at += 2;
+            if (i == code.size()) {
+                test::tap(Qt::Key_Return, {}, at);
+                break;
+            }
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(ScanDetector::kScannerBurstWaitMs + 1000);
+        test::pumpEvents();
+        EXPECT_EQ(w.field->text(), code) << "the code whole in the field it began in";
+        EXPECT_EQ(w.submissions, 1) << "its Return after it";
+        EXPECT_EQ(dialogField->text(), QString());
+        EXPECT_EQ(dialogSubmits, 0);
+        EXPECT_TRUE(refusals.isEmpty());
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+        ScanDetector::setFrontGate({});
+        refusals.clear();
+    }
+}
+
 // Scans that come back to back while a layer is drawn each stop a moment: every one of them stays
 // whole, not only the first.
 TEST_F(ScanDetectorTest, EveryScanBegunJustAfterALayerChangedMayStopOnce)
