@@ -13,6 +13,7 @@
 #include <random>
 
 #include "app/confirm_password/confirm_password_dialog.h"
+#include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
@@ -29,6 +30,7 @@
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "pages/sale/touch/touch_mode_view.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -42,6 +44,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 
 using namespace tallyra;
 
@@ -900,3 +903,111 @@ INSTANTIATE_TEST_SUITE_P(Answers, ScansUnderTheSalesPin,
                                            ClickedSalePin{"parkedOrderPinTyped", PinOpens::parkedOrder, true},
                                            ClickedSalePin{"parkedOrderPinCancelled", PinOpens::parkedOrder, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+class ScansUnderTheTouchSalesPin : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<bool> {
+protected:
+    // Links the PC with the touch-mode code and signs Ola in on the pad.
+    void linkAndSignInOnThePad(test::ProgramRun& run)
+    {
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        for (const QString& field : {QStringLiteral("TOUCH001"), QStringLiteral("1001"), QStringLiteral("1234")}) {
+            for (const QChar c : field)
+                key(keyOfChar(c), QString(c), 200);
+            if (field != u"1234")
+                press(Qt::Key_Return);
+        }
+        press(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(settle([&] { return !onboarding || onboarding->view()->successView() != nullptr; }));
+        if (onboarding)
+            press(Qt::Key_Return);
+        LoginDeviceUsersWidget* chooser = nullptr;
+        ASSERT_TRUE(settle([&] {
+            auto* page = qobject_cast<LoginPage*>(run.navigator()->currentPage());
+            chooser = page && page->view() ? page->view()->body()->deviceUsers() : nullptr;
+            return chooser && !chooser->userButtons().isEmpty();
+        }));
+        DeviceUserButtonWidget* ola = nullptr;
+        for (auto* b : chooser->userButtons())
+            if (b->label() == u"Ola Hansen")
+                ola = b;
+        ASSERT_TRUE(ola);
+        QTest::mouseClick(ola, Qt::LeftButton);
+        LoginDeviceUserView* pad = nullptr;
+        ASSERT_TRUE(settle([&] {
+            pad = top(run) ? top(run)->findChild<LoginDeviceUserView*>() : nullptr;
+            return pad != nullptr;
+        }));
+        for (int d : {2, 3, 4, 5})
+            QTest::mouseClick(pad->numpad()->digitKey(d), Qt::LeftButton);
+        QTest::mouseClick(pad->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(settle([&] {
+            auto* view = run.window().findChild<TouchModeView*>();
+            return view && run.root().lookup<SaleCubit>().state().initState.isComplete()
+                && view->orderPanel()->body() == OrderWidget::Body::dashboard;
+        })) << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    }
+};
+
+} // namespace
+
+// On a touch PC the sale button pressed more than 10 s after the PIN asks for it before any sale
+// exists. Scans made under the PIN dialog wait, none of their keys in its field: the PIN typed,
+// they are the new sale's lines in scan order; the dialog closed, they are told once and no order
+// is made.
+TEST_P(ScansUnderTheTouchSalesPin, ScansWaitForTheSaleThePinOpens)
+{
+    const bool pinTyped = GetParam();
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignInOnThePad(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    auto* view = run.window().findChild<TouchModeView*>();
+    auto told = std::make_shared<QList<QStringList>>();
+    ScanDetector::instance().setRefusedScanHandler([told](const QStringList& codes) { *told << codes; });
+    const qsizetype ordersBefore = standin.store().table(QStringLiteral("orders")).size();
+    pause(11000);
+    QTest::mouseClick(view->orderPanel()->dashboard()->saleButton(), Qt::LeftButton);
+    ConfirmPasswordView* pin = nullptr;
+    ASSERT_TRUE(settle([&] {
+        pin = top(run) ? top(run)->findChild<ConfirmPasswordView*>() : nullptr;
+        return pin && QApplication::focusWidget() == pin->pinField()->field()->editor();
+    })) << "the PIN is asked";
+    const QStringList codes{QStringLiteral("7090020000770"), QStringLiteral("7090020000886"),
+                            QStringLiteral("7090020000770")};
+    for (const QString& code : codes) {
+        pause(300);
+        scan(code);
+    }
+    expectNoScanInAField(run, "under the PIN");
+    test::screenshot(&run.window(), QStringLiteral("e2e_scans_under_the_touch_sales_pin"));
+    EXPECT_TRUE(told->isEmpty()) << told->value(0).join(u' ').toStdString();
+    EXPECT_EQ(ScanDetector::instance().heldScans(), codes);
+
+    if (pinTyped) {
+        for (const QChar c : QStringLiteral("2345"))
+            key(keyOfChar(c), QString(c), 200);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(settle([&] {
+            const Order* order = sale.state().openOrder();
+            return order && order->items.size() == codes.size() && !top(run);
+        })) << describe(top(run));
+        const QStringList expected{QStringLiteral("product-sale-visor"), QStringLiteral("product-sale-light"),
+                                   QStringLiteral("product-sale-visor")};
+        EXPECT_EQ(storedLines(sale.state().openOrder()->orderUid), expected);
+        EXPECT_EQ(standin.store().table(QStringLiteral("orders")).size(), ordersBefore + 1);
+        EXPECT_TRUE(told->isEmpty());
+    } else {
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(settle([&] { return !told->isEmpty(); }));
+        EXPECT_EQ(*told, QList<QStringList>{codes}) << "told once, every code";
+        pause(1000);
+        EXPECT_EQ(standin.store().table(QStringLiteral("orders")).size(), ordersBefore);
+        EXPECT_EQ(sale.state().openOrder(), nullptr);
+    }
+    EXPECT_TRUE(ScanDetector::instance().heldScans().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ScansUnderTheTouchSalesPin, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "pinTyped" : "pinCancelled"); });

@@ -379,10 +379,19 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
                 m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, true};
                 return true;
             }
-            if (typed && typed->scanners() && !modifierHeld && !scanTakenAt(receiver)) {
-                // Its Return goes nowhere: no sign-in is sent, the focus stays.
-                takeBackTypedScan(*typed, result.gapBeforeEnter);
-                return true;
+            if (typed && !modifierHeld && !scanTakenAt(receiver)) {
+                // A key after the scan's stop and a Return slower than a scanner's are a person's.
+                const auto fastMs =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kScannerKeyGap);
+                const bool personsKey = typed->afterStop
+                    && !(event.timestamp() >= typed->lastStamp
+                         && event.timestamp() - typed->lastStamp < quint64(fastMs.count()));
+                if (typed->scan(personsKey)) {
+                    takeBackTypedScan(*typed, result.gapBeforeEnter, personsKey);
+                    // A scan's Return goes nowhere: no sign-in is sent, the focus stays.
+                    if (!personsKey)
+                        return true;
+                }
             }
             // A burst on a page that takes no scans went to its control as typed; the Return of one at a
             // scanner's pace is kept from a view that must not be submitted by a scan.
@@ -486,15 +495,25 @@ void ScanDetector::noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool c
         const auto fastMs = quint64(duration_cast<milliseconds>(ScanBurstTracker::kScannerKeyGap).count());
         const auto stopMs = quint64(duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count());
         bool goesOn = m_typed && m_typed->lastStamp && stamp >= m_typed->lastStamp;
+        bool stop = false;
         if (goesOn && stamp - m_typed->lastStamp >= fastMs) {
             if (m_typed->stops == 0 && stamp - m_typed->lastStamp <= stopMs)
-                ++m_typed->stops;
+                stop = true;
             else
                 goesOn = false;
         }
         if (!goesOn) {
             endTypedBurst();
             m_typed.emplace();
+        }
+        if (stop) {
+            // A scanner's stop only if its keys go on at its speed after this one.
+            ++m_typed->stops;
+            m_typed->afterStop = HeldKeyEvent::of(event, typedTo);
+            m_typed->codeBeforeStop = m_typed->code;
+            m_typed->charactersBeforeStop = m_typed->characters;
+        } else if (goesOn) {
+            m_typed->afterStop.reset();
         }
         m_typed->lastStamp = stamp;
         ++m_typed->characters;
@@ -527,7 +546,7 @@ void ScanDetector::onTypedBurstTimeout(qint64 dueMs)
         m_typedTimer = appClock().singleShot(10, [this, due] { onTypedBurstTimeout(due); });
         return;
     }
-    if (!m_typed || !m_typed->scanners())
+    if (!m_typed || !m_typed->scan(m_typed->afterStop.has_value()))
         return;
     endTypedBurst();
     m_tracker.reset();
@@ -539,11 +558,12 @@ void ScanDetector::endTypedBurst()
 {
     m_typedTimer.cancel();
     const std::optional<TypedBurst> typed = std::exchange(m_typed, std::nullopt);
-    if (typed && typed->scanners())
-        takeBackTypedScan(*typed, std::nullopt);
+    // A key after the stop that no scanner's key followed is a person's.
+    if (typed && typed->scan(typed->afterStop.has_value()))
+        takeBackTypedScan(*typed, std::nullopt, typed->afterStop.has_value());
 }
 
-void ScanDetector::takeBackTypedScan(const TypedBurst& typed, std::optional<ScanDuration> gap)
+void ScanDetector::takeBackTypedScan(const TypedBurst& typed, std::optional<ScanDuration> gap, bool personsKey)
 {
     m_typedTimer.cancel();
     for (qsizetype i = typed.fields.size() - 1; i >= 0; --i) {
@@ -553,14 +573,18 @@ void ScanDetector::takeBackTypedScan(const TypedBurst& typed, std::optional<Scan
             edit->setCursorPosition(field.cursor);
         }
     }
-    m_lastEvaluation = ScanEnterEvaluation{typed.characters, gap, true, true};
-    logKeys(QStringLiteral("scan of %1 characters taken back: the page takes no scans").arg(typed.characters));
+    // The person's key goes on again where it was typed.
+    if (personsKey && typed.afterStop)
+        KeyRouter::instance().replay({*typed.afterStop}, nullptr);
+    const int characters = personsKey ? typed.charactersBeforeStop : typed.characters;
+    m_lastEvaluation = ScanEnterEvaluation{characters, gap, true, true};
+    logKeys(QStringLiteral("scan of %1 characters taken back: the page takes no scans").arg(characters));
     // Keys that reached a PIN field may be a PIN typed by a tool: never shown in the notice.
     const bool secret = std::any_of(typed.fields.begin(), typed.fields.end(), [](const TypedBurst::Field& f) {
         const auto* edit = qobject_cast<const QLineEdit*>(f.edit.data());
         return edit && edit->echoMode() != QLineEdit::Normal;
     });
-    const QString code = typed.code.trimmed();
+    const QString code = (personsKey ? typed.codeBeforeStop : typed.code).trimmed();
     refuse({secret ? QString(code.size(), QChar(0x2022)) : code});
 }
 
@@ -594,6 +618,7 @@ void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget*
         (!m_heldScans.isEmpty() || m_burstInGrant) && editsText(typedTo) && fieldTakes(typedTo) == FieldTakes::no;
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
+    m_holdBeganInFront = inFront(receiver);
     armHoldTimer();
 }
 
@@ -654,6 +679,7 @@ QList<HeldKeyEvent> ScanDetector::takeHeldKeys()
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
+    m_holdBeganInFront = false;
     m_scannerBurst = false;
     m_scannerPaced = false;
     m_burstInGrant = false;
@@ -744,6 +770,7 @@ void ScanDetector::endScannerBurst()
         flushAsTyping();
         return;
     }
+    const bool beganInFront = m_holdBeganInFront;
     const QList<HeldKeyEvent> keys = takeHeldKeys();
     m_tracker.reset();
     QString code;
@@ -751,7 +778,7 @@ void ScanDetector::endScannerBurst()
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
             code += k.text;
     m_lastEvaluation = ScanEnterEvaluation{int(code.size()), std::nullopt, true, true};
-    route(code.trimmed(), receiver, keys, nullptr);
+    route(code.trimmed(), receiver, keys, nullptr, beganInFront);
     m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
 }
 
@@ -772,6 +799,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
         flushAsTyping(false);
         return false;
     }
+    const bool beganInFront = m_holdBeganInFront;
     const QList<HeldKeyEvent> keys = takeHeldKeys();
     QString code;
     for (const HeldKeyEvent& k : keys)
@@ -779,7 +807,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
             code += k.text;
     code = code.trimmed();
     m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, true, false};
-    const bool swallowed = route(code, receiver, keys, &enter);
+    const bool swallowed = route(code, receiver, keys, &enter, beganInFront);
     m_lastEvaluation->suppressed = swallowed;
     // The scan's own Return never reaches a control as it came.
     return true;
@@ -819,7 +847,7 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
-                         const QKeyEvent* enter)
+                         const QKeyEvent* enter, bool beganInFront)
 {
     const ScanArrival arrival{code, false, receiver};
     logKeys(QStringLiteral("scan of %1 characters, begun in %2").arg(code.size()).arg(describeWidget(receiver)));
@@ -843,11 +871,13 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     if (PlaceEntry* own = placeHolding(receiver); own && inFront(own->area) && offer(*own))
         return true;
     // 2. A field that asks for scans gets it typed, its Return after it unless a view swallows that;
-    // one that gives way to a covered place does so while such a place waits.
+    // one that gives way to a covered place does so while such a place waits. A dialog that opened
+    // over the field mid-scan does not take the scan from it, unless it keeps scans out (a PIN).
     const FieldTakes takes = fieldTakes(receiver);
     const bool fieldFirst =
         takes == FieldTakes::always || (takes == FieldTakes::unlessAPlaceWaits && !coveredHoldingPlace());
-    if (fieldFirst && receiver->isEnabled() && inFront(receiver)) {
+    const bool coveredSinceItBegan = beganInFront && receiver->isVisible() && m_suppressorCount == 0;
+    if (fieldFirst && receiver->isEnabled() && (inFront(receiver) || coveredSinceItBegan)) {
         QList<HeldKeyEvent> typed = keys;
         const bool swallow = m_suppressorCount > 0;
         if (!swallow && enter) {

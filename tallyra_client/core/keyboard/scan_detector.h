@@ -243,15 +243,23 @@ private:
         quint64 lastStamp = 0;
         int characters = 0; // letters and digits
         int stops = 0;      // gaps a person's, at most one
+        // The key after the stop, until a key at a scanner's speed follows it: it may be a person's
+        // key after a scan, not the scan going on.
+        std::optional<HeldKeyEvent> afterStop;
+        QString codeBeforeStop;
+        int charactersBeforeStop = 0;
         // A barcode's length, every gap but one stop faster than a person types.
         bool scanners() const { return characters >= kShortestBarcode && stops <= 1; }
+        // personsKey: the key after the stop was a person's; the scan is what came before it.
+        bool scan(bool personsKey) const { return personsKey ? charactersBeforeStop >= kShortestBarcode : scanners(); }
     };
 
     void startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo);
     // A key that goes on at once on a page that takes no scans.
     void noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool counted);
     // A scanner's burst typed there is taken back out of its fields and told. gap: before its Return.
-    void takeBackTypedScan(const TypedBurst& typed, std::optional<ScanDuration> gap);
+    // personsKey: the key after its stop was a person's and stays typed.
+    void takeBackTypedScan(const TypedBurst& typed, std::optional<ScanDuration> gap, bool personsKey = false);
     // The typed burst ends before the key now coming (or with no key): a scanner's is taken back.
     void endTypedBurst();
     void onTypedBurstTimeout(qint64 dueMs);
@@ -274,7 +282,9 @@ private:
     void logKey(const QKeyEvent& event, const QWidget* receiver);
     void logKeys(const QString& what);
     // What became of a scan; true when its Return was swallowed. enter: the scan's Return, if any.
-    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter);
+    // beganInFront: the receiver was in front at the scan's first key (a dialog opened over it since).
+    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter,
+               bool beganInFront = false);
     PlaceEntry* placeHolding(const QWidget* widget);
     PlaceEntry* placeInFront(const QWidget* receiver);
     PlaceEntry* coveredHoldingPlace();
@@ -293,6 +303,8 @@ private:
     // The keys of the burst being decided, in the order they came, and where its first key went.
     QList<HeldKeyEvent> m_held;
     QPointer<QWidget> m_holdReceiver;
+    // The receiver was in front when the burst's first key came.
+    bool m_holdBeganInFront = false;
     TimerHandle m_holdTimer;
     // The held burst came at a scanner's speed: every letter and digit up to its Return is the same
     // scan, whatever the gaps, and goes where its first key went.

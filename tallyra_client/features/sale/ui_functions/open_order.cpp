@@ -121,9 +121,7 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
         co_return;
     const bool returnMode = options.forceReturnMode.value_or(order.hasReturns());
     // Scans made meanwhile (under the PIN, while the order loads) become lines of the order opened.
-    std::optional<ScanPlaceComing> comingSale;
-    if (!openingInTouchMode(opening))
-        comingSale.emplace();
+    ScanPlaceComing comingSale;
     if (!options.skipPasswordConfirmation) {
         auto confirming = confirmSalePassword(context, opening, returnMode);
         const bool confirmed = co_await std::move(confirming);
@@ -138,6 +136,8 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
             showSaleInTouchMode(opening);
             auto opening_ = sale->onOpenOrder(order.orderUid, order.storeUid, returnMode);
             co_await std::move(opening_);
+            if (sale->state().order.data && sale->state().order.data->orderUid == order.orderUid)
+                comingSale.arrived();
             co_return;
         }
         showSaleInKeyboardMode(view, opening);
@@ -148,8 +148,8 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
         auto opened = sale->onOpenOrder(order.orderUid, order.storeUid, returnMode);
         co_await std::move(opened);
         // An order that did not open takes no scan: they are told.
-        if (comingSale && sale->state().order.data && sale->state().order.data->orderUid == order.orderUid)
-            comingSale->arrived();
+        if (sale->state().order.data && sale->state().order.data->orderUid == order.orderUid)
+            comingSale.arrived();
         co_return;
     }
 
@@ -173,8 +173,8 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
     const QString openedUid = order.orderUid;
     auto replacing = sale->onOrderReplaced(*action, std::move(order));
     co_await std::move(replacing);
-    if (comingSale && sale->state().order.data && sale->state().order.data->orderUid == openedUid)
-        comingSale->arrived();
+    if (sale->state().order.data && sale->state().order.data->orderUid == openedUid)
+        comingSale.arrived();
 }
 
 QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool returnMode, bool vatFree)
@@ -185,9 +185,7 @@ QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool retu
     if (!sale)
         co_return;
     // Scans made meanwhile (under the PIN, while the sale opens) become its lines, in scan order.
-    std::optional<ScanPlaceComing> comingSale;
-    if (!openingInTouchMode(opening))
-        comingSale.emplace();
+    ScanPlaceComing comingSale;
     auto confirming = confirmSalePassword(context, opening, returnMode);
     const bool confirmed = co_await std::move(confirming);
     if (!confirmed || !view)
@@ -196,6 +194,8 @@ QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool retu
     if (openingInTouchMode(opening)) {
         auto creating = sale->onCreateNewOrder(returnMode, vatFree);
         co_await std::move(creating);
+        if (sale->state().hasOpenOrder())
+            comingSale.arrived();
         co_return;
     }
     showSaleInKeyboardMode(view, opening);
@@ -205,8 +205,7 @@ QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool retu
         co_return;
     sale->onCreateNextVatFreeSet(vatFree);
     sale->onReturnModeSet(returnMode);
-    if (comingSale)
-        comingSale->arrived();
+    comingSale.arrived();
 }
 
 QCoro::Task<bool> onPrepareSaleForNewOrder(QWidget* context, SaleOpening opening, QString text)

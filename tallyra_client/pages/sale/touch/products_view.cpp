@@ -342,13 +342,43 @@ ProductsView::ProductsView(TouchProductsArgs args, QWidget* parent) : QWidget(pa
     m_lastSearchText = m_args.search->state().searchText;
     connect(m_args.search.get(), &CubitBase::changed, this, [this] { onSearchChanged(); });
     showBody(!m_lastSearchText.isEmpty());
-    // A scan made on the products goes whole to their search, as if typed there and submitted.
-    addScanPlace(this, ScanPlace{.take = [self](const ScanArrival& scan) {
-                     if (!self)
-                         return false;
-                     spawn(self->submit(scan.code), kTouchProductsLogName);
-                     return true;
-                 }});
+    // A scan made on the products goes whole to their search, as if typed there and submitted, each
+    // after the one before; while a dialog covers them (the PIN) scans wait, and come in order once
+    // they are in front.
+    addScanPlace(this,
+                 ScanPlace{.take =
+                               [self](const ScanArrival& scan) {
+                                   if (!self)
+                                       return false;
+                                   self->m_scans.append(scan.code);
+                                   if (!self->m_submittingScans)
+                                       spawn(self->submitScans(), kTouchProductsLogName);
+                                   return true;
+                               },
+                           .holdsWhileCovered = true});
+}
+
+QCoro::Task<void> ProductsView::submitScans()
+{
+    QPointer<ProductsView> self(this);
+    m_submittingScans = true;
+    while (self && !m_scans.isEmpty()) {
+        const QString code = m_scans.takeFirst();
+        std::exception_ptr failure;
+        try {
+            auto submitting = submit(code);
+            co_await std::move(submitting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (self)
+                m_submittingScans = false;
+            std::rethrow_exception(failure);
+        }
+    }
+    if (self)
+        m_submittingScans = false;
 }
 
 ProductsView::~ProductsView() = default;

@@ -112,8 +112,12 @@ private:
     void onSearchChanged();
     void showBody(bool results);
     QCoro::Task<void> submit(QString text);
+    // The scans taken, one after another in the order they came.
+    QCoro::Task<void> submitScans();
 
     TouchProductsArgs m_args;
+    QStringList m_scans;
+    bool m_submittingScans = false;
     ProductSearchHeaderWidget* m_header = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
     QPointer<QWidget> m_body;

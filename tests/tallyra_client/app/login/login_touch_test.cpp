@@ -76,7 +76,7 @@ protected:
                 info.tenantInfo.timezone = timezone;
                 GeneralParameterResponse touch;
                 touch.key = QStringLiteral("TOUCH_MODE");
-                touch.value = QStringLiteral("ALWAYS");
+                touch.value = touchMode;
                 info.settings.append(touch);
                 co_return info;
             };
@@ -145,7 +145,8 @@ protected:
     int usersDelayMs = 0; // virtual time a reading of the device users takes
     bool offline = false; // sign-ins fail without a network
     int resets = 0;
-    QString timezone; // the tenant's, which the device context makes the local zone
+    QString timezone;                             // the tenant's, which the device context makes the local zone
+    QString touchMode = QStringLiteral("ALWAYS"); // "NEVER": the keyboard sign-in
 };
 
 TEST(LoginTouchColumns, ColumnsFitTheWidth)
@@ -659,6 +660,88 @@ INSTANTIATE_TEST_SUITE_P(
         TouchKeysCase{"pinTypedFast", true, QStringLiteral("1234"), 40, 0, true, false},
         TouchKeysCase{"pinAtAScannersSpeed", true, QStringLiteral("1234"), 2, 0, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where a person signs in by typing quickly, each field ended by its Return.
+enum class SignInScreen { chooser, pinDialog, keyboard };
+
+struct FastTypingCase {
+    const char* name;
+    SignInScreen screen;
+    int gapMs; // between keys, and before each Return
+};
+
+class LoginFastTypingCases : public LoginTouchTest, public ::testing::WithParamInterface<FastTypingCase> {};
+
+// A person's Return after keys typed fast does what it does after slow typing: on the chooser it
+// leaves the user number for the PIN, in a PIN it signs in. None is lost while the keys are judged.
+TEST_P(LoginFastTypingCases, EveryReturnAPersonTypesTakesEffect)
+{
+    const FastTypingCase& c = GetParam();
+    test::ScopedScanDetector scans;
+    QList<QStringList> refusals;
+    scans.detector().setRefusedScanHandler([&](const QStringList& codes) { refusals << codes; });
+    if (c.screen == SignInScreen::keyboard)
+        touchMode = QStringLiteral("NEVER");
+    page = new LoginPage(root.root());
+    root.show(page);
+    auto form = [&] { return page->findChild<LoginFormUserWidget*>(); };
+    if (c.screen == SignInScreen::keyboard) {
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return form() && QApplication::focusWidget() == form()->userCodeField()->editor(); }));
+    } else {
+        ASSERT_TRUE(test::pumpUntil([&] { return chooser() && !chooser()->userButtons().isEmpty(); }));
+    }
+    if (c.screen == SignInScreen::pinDialog) {
+        ASSERT_TRUE(openDialog(2));
+        vc->advance(1100);
+    }
+    quint64 at = 5000;
+    auto typeField = [&](const QString& keys) {
+        for (const QChar ch : keys) {
+            const Qt::Key key = Qt::Key(ch.toUpper().unicode());
+            test::keyDown(key, {}, at, false, QString(ch));
+            test::keyUp(key, {}, at + 1);
+            vc->advance(c.gapMs);
+            QCoreApplication::processEvents();
+            at += quint64(c.gapMs);
+        }
+        test::keyDown(Qt::Key_Return, {}, at);
+        test::keyUp(Qt::Key_Return, {}, at + 1);
+        vc->advance(c.gapMs);
+        QCoreApplication::processEvents();
+        at += quint64(c.gapMs);
+    };
+    QString expected = QStringLiteral("1002/1234");
+    if (c.screen != SignInScreen::pinDialog) {
+        typeField(QStringLiteral("1001"));
+        ASSERT_TRUE(test::pumpUntilOnClock(
+            *vc, [&] { return form() && QApplication::focusWidget() == form()->passwordField()->editor(); }))
+            << "the user number's Return moved on to the PIN; focus: "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("1001"));
+        expected = QStringLiteral("1001/1234");
+    }
+    typeField(QStringLiteral("1234"));
+    test::pumpUntilOnClock(*vc, [&] { return !sent.isEmpty(); });
+    EXPECT_EQ(sent, QStringList{expected});
+    EXPECT_TRUE(refusals.isEmpty());
+    EXPECT_FALSE(scans.detector().isHoldingKeys());
+}
+
+INSTANTIATE_TEST_SUITE_P(FastTyping, LoginFastTypingCases,
+                         ::testing::Values(FastTypingCase{"chooserAt40Ms", SignInScreen::chooser, 40},
+                                           FastTypingCase{"chooserAt60Ms", SignInScreen::chooser, 60},
+                                           FastTypingCase{"chooserAt80Ms", SignInScreen::chooser, 80},
+                                           FastTypingCase{"chooserAt120Ms", SignInScreen::chooser, 120},
+                                           FastTypingCase{"pinDialogAt40Ms", SignInScreen::pinDialog, 40},
+                                           FastTypingCase{"pinDialogAt60Ms", SignInScreen::pinDialog, 60},
+                                           FastTypingCase{"pinDialogAt80Ms", SignInScreen::pinDialog, 80},
+                                           FastTypingCase{"pinDialogAt120Ms", SignInScreen::pinDialog, 120},
+                                           FastTypingCase{"keyboardAt40Ms", SignInScreen::keyboard, 40},
+                                           FastTypingCase{"keyboardAt60Ms", SignInScreen::keyboard, 60},
+                                           FastTypingCase{"keyboardAt80Ms", SignInScreen::keyboard, 80},
+                                           FastTypingCase{"keyboardAt120Ms", SignInScreen::keyboard, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginTouchTest, TheDialogIsTitledWithTheUsersName)
 {

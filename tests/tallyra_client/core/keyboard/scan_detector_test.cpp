@@ -420,6 +420,73 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A scan without its Return on a page that takes no scans (the sign-in), then more keys: a
+// person's key after it, or the rest of the scan after its one stop.
+struct KeysAfterScanCase {
+    const char* name;
+    QString after;      // the keys after the scan "709002000088"
+    int stopMs;         // before the first of them
+    int gapMs;          // between the others
+    int returnMs;       // a Return after the last, this long; -1: none
+    QString fieldAfter; // it held "100"
+    int submissions;
+    QString told; // the code told as not used
+};
+
+class KeysAfterScanCases : public ScanDetectorTest, public ::testing::WithParamInterface<KeysAfterScanCase> {};
+
+// A person's key after a scanner's run stays typed, its Return too; keys that go on at a
+// scanner's speed after the stop are the same scan.
+TEST_P(KeysAfterScanCases, APersonsKeyAfterAScanStaysTyped)
+{
+    const KeysAfterScanCase& c = GetParam();
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    ScanDetector::setTakesNoScans(w.field->parentWidget());
+    w.field->setText(QStringLiteral("100"));
+    quint64 t = 1000;
+    auto key = [&](QChar ch, int gapMs) {
+        clock->advance(gapMs);
+        t += quint64(gapMs);
+        const Qt::Key k = Qt::Key(ch.toUpper().unicode());
+        test::keyDown(k, {}, t, false, QString(ch));
+        test::keyUp(k, {}, t + 1);
+    };
+    for (const QChar ch : QStringLiteral("709002000088"))
+        key(ch, 2);
+    for (qsizetype i = 0; i < c.after.size(); ++i)
+        key(c.after.at(i), i == 0 ? c.stopMs : c.gapMs);
+    if (c.returnMs >= 0) {
+        clock->advance(c.returnMs);
+        t += quint64(c.returnMs);
+        test::tap(Qt::Key_Return, {}, t);
+    }
+    clock->advance(ScanDetector::kScannerBurstWaitMs + ScanDetector::kHoldSlackMs);
+    test::pumpEvents();
+    EXPECT_EQ(w.field->text(), c.fieldAfter);
+    EXPECT_EQ(w.submissions, c.submissions);
+    EXPECT_EQ(refusals, QList<QStringList>{{c.told}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysAfterScan, KeysAfterScanCases,
+    ::testing::Values(KeysAfterScanCase{"aKeyAfter40Ms", QStringLiteral("5"), 40, 0, -1, QStringLiteral("1005"), 0,
+                                        QStringLiteral("709002000088")},
+                      KeysAfterScanCase{"aKeyAfter300Ms", QStringLiteral("5"), 300, 0, -1, QStringLiteral("1005"), 0,
+                                        QStringLiteral("709002000088")},
+                      KeysAfterScanCase{"aKeyAfter600Ms", QStringLiteral("5"), 600, 0, -1, QStringLiteral("1005"), 0,
+                                        QStringLiteral("709002000088")},
+                      KeysAfterScanCase{"twoKeysAtAPersonsPace", QStringLiteral("56"), 100, 60, -1,
+                                        QStringLiteral("10056"), 0, QStringLiteral("709002000088")},
+                      KeysAfterScanCase{"aKeyAndItsReturn", QStringLiteral("5"), 100, 0, 80, QStringLiteral("1005"), 1,
+                                        QStringLiteral("709002000088")},
+                      // The scanner's own stop: its keys or its Return go on at its speed.
+                      KeysAfterScanCase{"itsLastKeyAfterAStopThenItsReturn", QStringLiteral("6"), 200, 0, 2,
+                                        QStringLiteral("100"), 0, QStringLiteral("7090020000886")},
+                      KeysAfterScanCase{"itsKeysGoOnAfterAStop", QStringLiteral("6123"), 200, 2, -1,
+                                        QStringLiteral("100"), 0, QStringLiteral("7090020000886123")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ScanDetectorTest, TypingByHandReachesTheFieldAndItsReturnSubmits)
 {
     SearchWindow w;
@@ -1074,6 +1141,56 @@ TEST_F(ScanDetectorTest, AScannersBurstGoesWholeToWhereItBeganWhateverTakesTheFo
         EXPECT_EQ(pinSubmits, 0) << "its Return submitted nothing";
         EXPECT_TRUE(refusals.isEmpty());
         EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+    }
+}
+
+// A field that asks for scans (the GTIN check, a serial number, a search box) and a dialog that
+// opens over it while a scan comes: the scan goes whole to the field it began in, with its
+// Return, and nothing of it reaches the dialog's field.
+TEST_F(ScanDetectorTest, AScanIntoAnAskingFieldStaysWholeWhenADialogOpensOverItMidBurst)
+{
+    const int opensAfter[] = {1, 5, 12, 13};
+    const QString code = QStringLiteral("7090020000886");
+    for (const int after : opensAfter) {
+        SCOPED_TRACE(after);
+        ScopedVirtualClock clock;
+        SearchWindow w;
+        ScanDetector::takeScansIn(w.field);
+        QWidget dialog(&w.window, Qt::Dialog);
+        auto* dialogField = new QLineEdit(&dialog);
+        int dialogSubmits = 0;
+        QObject::connect(dialogField, &QLineEdit::returnPressed, [&] { ++dialogSubmits; });
+        // The dialog is the top layer once shown: the field under it is not in front.
+        ScanDetector::setFrontGate([&](const QWidget* widget) {
+            return !dialog.isVisible() || widget == &dialog || dialog.isAncestorOf(widget);
+        });
+        quint64 at = 1000;
+        for (qsizetype i = 0; i <= code.size(); ++i) {
+            if (i == after) {
+                dialog.show();
+                dialogField->setFocus();
+                ScanDetector::instance().frontChanged();
+            }
+            clock->advance(2);
+            at += 2;
+            if (i == code.size()) {
+                test::tap(Qt::Key_Return, {}, at);
+                break;
+            }
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(ScanDetector::kScannerBurstWaitMs + 1000);
+        test::pumpEvents();
+        EXPECT_EQ(w.field->text(), code) << "the code whole in the field it began in";
+        EXPECT_EQ(w.submissions, 1) << "its Return after it";
+        EXPECT_EQ(dialogField->text(), QString());
+        EXPECT_EQ(dialogSubmits, 0);
+        EXPECT_TRUE(refusals.isEmpty());
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+        ScanDetector::setFrontGate({});
+        refusals.clear();
     }
 }
 

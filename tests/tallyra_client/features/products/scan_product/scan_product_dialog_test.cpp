@@ -20,9 +20,11 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/scan_places.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -100,6 +102,39 @@ TEST_F(ScanProductDialogTest, EachScanFindingOneProductCallsBackAndTheDialogStay
     ASSERT_TRUE(test::pumpUntil([&] { return scanned.size() == 2; }));
     EXPECT_EQ(scanned, QStringList({"prod-helmet-aero", "prod-helmet-aero"}));
     EXPECT_TRUE(field()->isVisible());
+}
+
+// A dialog opens over the scan dialog while a scan comes: the scan is still one search for the
+// whole code, and nothing of it reaches the dialog's field.
+TEST_F(ScanProductDialogTest, AScanMetByADialogOpeningMidBurstIsSearchedWhole)
+{
+    test::ScopedScanDetector scans;
+    useDialogHostsForScans();
+    QList<QStringList> refusals;
+    scans.detector().setRefusedScanHandler([&](const QStringList& codes) { refusals << codes; });
+    client->script("POST", kScanSearchPath, 200, scanPage(true, 1));
+    const QString code = QStringLiteral("7040000000017");
+    auto* layer = new DialogLayer;
+    auto* other = new QLineEdit;
+    layer->setDialog(other);
+    quint64 at = 1000;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (i == 6) {
+            DialogHost::of(&window)->push(layer);
+            other->setFocus();
+        }
+        const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+        test::keyDown(key, {}, at, false, QString(code.at(i)));
+        test::keyUp(key, {}, at + 1);
+        at += 2;
+    }
+    test::tap(Qt::Key_Return, {}, at);
+    ASSERT_TRUE(test::pumpUntil([&] { return scanned.size() == 1; }));
+    EXPECT_EQ(client->sent.size(), 1);
+    EXPECT_EQ(sentQuery(), code);
+    EXPECT_EQ(other->text(), QString()) << "nothing in the dialog's field";
+    EXPECT_TRUE(refusals.isEmpty());
+    layer->finish();
 }
 
 struct ScanRefusalCase {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product_search.h"
@@ -26,6 +27,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "tallyra_client/pages/sale/touch/touch_sale_test_support.h"
 #include "widgets/banner.h"
@@ -346,6 +348,45 @@ TEST_F(ProductsViewTest, ACustomerCodeIsAScanAndAFailedLookupShowsItsText)
     test::pumpEvents(20);
     EXPECT_NE(qobject_cast<QuickSaleCategoryView*>(view->body()), nullptr);
     EXPECT_EQ(tileNames().size(), 4) << "at the category last shown";
+}
+
+// Scans made while a dialog covers the products (the PIN a scan asked for) wait, reach no field of
+// the dialog and, once it closes, are submitted in scan order, each after the one before.
+TEST_F(ProductsViewTest, ScansUnderADialogWaitAndAreSubmittedInScanOrderOnceItCloses)
+{
+    test::ScopedScanDetector detector;
+    QList<QStringList> refused;
+    detector.detector().setRefusedScanHandler([&](const QStringList& codes) { refused << codes; });
+    open();
+    client->answer = test::RecordingClient::respond(200, touchStorePage({{"p-light", "Hjelmlykt USB"}}));
+    auto* pin = new QLineEdit;
+    auto* layer = new DialogLayer;
+    layer->setDialog(pin);
+    DialogHost::of(&window)->push(layer);
+    test::pumpEvents(10);
+    pin->setFocus();
+    const QStringList codes{QStringLiteral("7090020000770"), QStringLiteral("7090020000886"),
+                            QStringLiteral("7090020000770")};
+    quint64 at = 10000;
+    for (const QString& code : codes) {
+        for (const QChar ch : code) {
+            const Qt::Key key = Qt::Key(ch.unicode());
+            test::keyDown(key, {}, at, false, QString(ch));
+            test::keyUp(key, {}, at + 1);
+            at += 2;
+        }
+        test::tap(Qt::Key_Return, {}, at);
+        at += 300;
+        vc->advance(300);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(pin->text(), QString()) << "no key of a scan in the dialog's field";
+    EXPECT_EQ(detector.detector().heldScans(), codes);
+    EXPECT_TRUE(scans.isEmpty());
+    layer->finish();
+    EXPECT_TRUE(test::pumpUntil([&] { return added.size() == codes.size(); }));
+    EXPECT_EQ(scans, codes) << "offered in scan order";
+    EXPECT_TRUE(refused.isEmpty());
 }
 
 TEST_F(ProductsViewTest, AStoreWithoutAQuickSaleCategorySaysSoAndAsksNothing)
