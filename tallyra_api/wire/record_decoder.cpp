@@ -691,12 +691,14 @@ std::size_t utf8Length(std::string_view text, std::size_t i)
 }
 
 // The copy of the text with the padding the reader needs, and the reader. Both are kept for the
-// next answer, as making them afresh for a large answer costs more than reading it: up to
-// kRoomBytes, given back by the thread's event loop once no answer has been read for kIdleMs, so
-// that a long order's answer is not kept after the window that asked for it has closed. Another
-// thread gives back all past a small answer's room at once.
+// next answer, as making them afresh for a large answer costs more than reading it: from
+// kIdleKeptBytes up to kRoomBytes, given back by the thread's event loop once no answer has been
+// read for kIdleMs, so that a long order's answer is not kept after the window that asked for it
+// has closed. A room under kIdleKeptBytes costs little to make afresh, so it is given back at
+// once, as on any other thread: only a small answer's room stays.
 struct Scratch {
     static constexpr std::size_t kKeptBytes = std::size_t(64) << 10;
+    static constexpr std::size_t kIdleKeptBytes = std::size_t(1) << 20;
     static constexpr std::size_t kRoomBytes = std::size_t(64) << 20;
     static constexpr int kIdleMs = 2000;
 
@@ -736,7 +738,7 @@ void Scratch::afterRead()
     if (capacity <= kKeptBytes)
         return;
     QCoreApplication* app = QCoreApplication::instance();
-    if (capacity > kRoomBytes || !app || QThread::currentThread() != app->thread()) {
+    if (capacity < kIdleKeptBytes || capacity > kRoomBytes || !app || QThread::currentThread() != app->thread()) {
         release();
         return;
     }

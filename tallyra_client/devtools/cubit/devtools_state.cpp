@@ -60,7 +60,7 @@ QList<HTTPLogEntry> groupedByKey(const QList<HTTPLogEntry>& shown)
     }
     for (qsizetype i = 0; i < kept.size(); ++i) {
         if (sizes[i] >= 2)
-            kept[i] = kept[i].copyWith(kept[i].apiOperationDetails, sizes[i]);
+            kept[i] = kept[i].copyWith(std::nullopt, sizes[i]);
     }
     return kept;
 }

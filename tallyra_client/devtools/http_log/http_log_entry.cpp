@@ -288,7 +288,7 @@ HTTPLogEntry HTTPLogEntry::copyWith(std::optional<api::ApiSpecOperationDetails> 
 {
     HTTPLogEntry copy = *this;
     if (operation)
-        copy.apiOperationDetails = std::move(operation);
+        copy.apiOperationDetails = std::make_shared<const api::ApiSpecOperationDetails>(std::move(*operation));
     if (newGroupCount)
         copy.groupCount = newGroupCount;
     return copy;

@@ -81,7 +81,8 @@ struct HTTPLogEntry {
     std::shared_ptr<HTTPLogBody> responseCapture;
     std::optional<QString> error;
     std::optional<qint64> durationMs;
-    std::optional<api::ApiSpecOperationDetails> apiOperationDetails;
+    // Shared, not inline: most entries have none, and the log holds hundreds of entries.
+    std::shared_ptr<const api::ApiSpecOperationDetails> apiOperationDetails;
     std::optional<int> groupCount;
 
     // Equal when id, timestamp, group count and the operation's summary and id are.

@@ -59,14 +59,18 @@ void roomFor(Pool& pool)
         pool.clear();
 }
 
+// Found by the URL's hash, so a URL met once (a new line's own address) is held once, not beside
+// its text as a key.
 QUrl sharedUrl(const QUrl& url)
 {
-    thread_local QHash<QString, QUrl> pool;
-    const QString key = url.toString(QUrl::FullyEncoded);
-    if (const auto it = pool.constFind(key); it != pool.cend())
-        return *it;
+    thread_local QMultiHash<size_t, QUrl> pool;
+    const size_t h = qHash(url);
+    for (auto it = pool.constFind(h); it != pool.cend() && it.key() == h; ++it) {
+        if (*it == url)
+            return *it;
+    }
     roomFor(pool);
-    pool.insert(key, url);
+    pool.insert(h, url);
     return url;
 }
 

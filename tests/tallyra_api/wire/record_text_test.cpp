@@ -276,16 +276,20 @@ TEST(LargeAnswers, FiftyMegabytes)
 
 // What a large answer made the reader hold stays for the next answer while answers come, and is
 // given back once the event loop has had none for a while; on a thread without the event loop it
-// goes once read. Decoded or failed, only a small answer's worth stays for good.
+// goes once read. An answer under a megabyte (a long sale's order) leaves its room at once on the
+// event loop's thread too. Decoded or failed, only a small answer's worth stays for good.
 TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
 {
     const auto heapInUse = [] {
         const struct mallinfo2 info = mallinfo2();
         return info.uordblks + info.hblkhd;
     };
-    const std::size_t large = (std::size_t(4) << 20) / (allKindsText().size() + 1);
+    const std::size_t itemBytes = allKindsText().size() + 1;
+    const std::size_t large = (std::size_t(4) << 20) / itemBytes;
     const std::string page = allKindsPageText(large);
-    const std::string cut = page.substr(0, page.size() - 200);
+    const std::size_t medium = (std::size_t(700) << 10) / itemBytes;
+    const std::string mediumPage = allKindsPageText(medium);
+    ASSERT_LT(mediumPage.size(), std::size_t(1) << 20);
     // Whatever an answer before left with the reader goes first: the room it gives back once idle
     // is at least this page's copy.
     ASSERT_EQ(EnginePageListResponse::fromJsonText(page).items.size(), qsizetype(large));
@@ -298,15 +302,20 @@ TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
         const char* name;
         bool onThread;
         bool fails;
+        bool underAMegabyte;
     };
-    for (const Case& c : {Case{"decoded", false, false}, Case{"failed", false, true},
-                          Case{"decoded on a thread", true, false}, Case{"failed on a thread", true, true}}) {
+    for (const Case& c :
+         {Case{"decoded", false, false, false}, Case{"failed", false, true, false},
+          Case{"decoded on a thread", true, false, false}, Case{"failed on a thread", true, true, false},
+          Case{"under a megabyte, decoded", false, false, true}, Case{"under a megabyte, failed", false, true, true}}) {
         SCOPED_TRACE(c.name);
+        const std::string& text = c.underAMegabyte ? mediumPage : page;
+        const qsizetype items = qsizetype(c.underAMegabyte ? medium : large);
         const auto read = [&] {
             if (c.fails) {
-                EXPECT_TRUE(textDecodeFault<EnginePageListResponse>(cut));
+                EXPECT_TRUE(textDecodeFault<EnginePageListResponse>(text.substr(0, text.size() - 200)));
             } else {
-                EXPECT_EQ(EnginePageListResponse::fromJsonText(page).items.size(), qsizetype(large));
+                EXPECT_EQ(EnginePageListResponse::fromJsonText(text).items.size(), items);
             }
         };
         if (c.onThread) {
@@ -319,6 +328,11 @@ TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
             continue;
         }
         read();
+        if (c.underAMegabyte) {
+            // Its copy alone is larger than a small answer's room: none of it stays.
+            EXPECT_LT(heapInUse(), before + small) << "still held: " << (heapInUse() - before) << " bytes";
+            continue;
+        }
         // Kept for the next answer: the text's copy alone is larger than a small answer's room.
         EXPECT_GT(heapInUse(), before + page.size());
         EXPECT_TRUE(tallyra::test::pumpUntil([&] { return heapInUse() < before + small; }, 10000))

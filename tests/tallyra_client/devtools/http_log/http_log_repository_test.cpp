@@ -108,8 +108,8 @@ TEST_F(HttpLogRepositoryTest, SearchByMethodSummaryAndUrl)
 {
     log.add(entry(1, Method::GET, "/v2/tenants/t1/orders"));
     HTTPLogEntry described = entry(2, Method::POST, "/v2/tenants/t1/customers/find");
-    described.apiOperationDetails =
-        api::ApiSpecOperationDetails{"/tenants/{t}/customers/find", "POST", "searchCustomers", "Search customers"};
+    described.apiOperationDetails = std::make_shared<const api::ApiSpecOperationDetails>(
+        api::ApiSpecOperationDetails{"/tenants/{t}/customers/find", "POST", "searchCustomers", "Search customers"});
     log.add(described);
     log.add(entry(3, Method::POST, "/v2/tenants/t1/Orders/search"));
 
