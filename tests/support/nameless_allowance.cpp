@@ -34,7 +34,6 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QWidget", "", "deliveryRow-long-", nameless_why::kCell},
     {"QWidget", "", "deliveryRow-pick-", nameless_why::kCell},
     {"QWidget", "", "deliveryRow-ship-", nameless_why::kCell},
-    {"QWidget", "", "orderItemRow", nameless_why::kCell},
     {"QWidget", "", "purchaseOrderRow-", nameless_why::kCell},
     {"QWidget", "purchaseOrderItemsScope", nullptr, nameless_why::kCell},
     {"tallyra::GlobalFocusableTableCellWidget", nullptr, nullptr, nameless_why::kCell},

@@ -27,6 +27,29 @@ QByteArray pack(const QString& text, qsizetype length)
     return packed;
 }
 
+// Bodies that pack to the same bytes hold one copy of them while any body holds it, from a
+// bounded pool (full of live copies, it starts again empty).
+constexpr qsizetype kSharedPackedTexts = 256;
+
+std::shared_ptr<const QByteArray> sharedPacked(QByteArray packed)
+{
+    if (packed.isEmpty())
+        return nullptr;
+    thread_local QMultiHash<size_t, std::weak_ptr<const QByteArray>> pool;
+    const size_t h = qHash(packed);
+    for (auto it = pool.constFind(h); it != pool.cend() && it.key() == h; ++it) {
+        if (auto held = it->lock(); held && *held == packed)
+            return held;
+    }
+    if (pool.size() >= kSharedPackedTexts)
+        pool.removeIf([](const auto& item) { return item.value().expired(); });
+    if (pool.size() >= kSharedPackedTexts)
+        pool.clear();
+    auto held = std::make_shared<const QByteArray>(std::move(packed));
+    pool.insert(h, held);
+    return held;
+}
+
 QStringList decodedSegments(const QUrl& url)
 {
     QString path = url.path(QUrl::FullyDecoded);
@@ -66,23 +89,24 @@ std::shared_ptr<HTTPLogBody> HTTPLogBody::capture(const Source& source, bool inC
         // A start of the text first, so that a long answer is not packed whole only to be cut: when
         // that start fits, the whole text may too.
         qsizetype keptLength = std::min(kept.size(), kMaxPackedBodyBytes * 32);
-        body->m_packedText = pack(kept, keptLength);
-        if (keptLength < kept.size() && body->m_packedText.size() <= kMaxPackedBodyBytes) {
+        QByteArray packed = pack(kept, keptLength);
+        if (keptLength < kept.size() && packed.size() <= kMaxPackedBodyBytes) {
             QByteArray whole = pack(kept, kept.size());
             if (whole.size() <= kMaxPackedBodyBytes) {
-                body->m_packedText = std::move(whole);
+                packed = std::move(whole);
                 keptLength = kept.size();
             }
         }
         // Too large packed: a shorter start, from the ratio the longer one packed at.
-        while (body->m_packedText.size() > kMaxPackedBodyBytes && keptLength > 0) {
-            const double ratio = double(kMaxPackedBodyBytes) / double(body->m_packedText.size());
+        while (packed.size() > kMaxPackedBodyBytes && keptLength > 0) {
+            const double ratio = double(kMaxPackedBodyBytes) / double(packed.size());
             keptLength = std::min(keptLength - 1, qsizetype(double(keptLength) * ratio * 0.95));
             // Never half a surrogate pair.
             if (keptLength > 0 && kept.at(keptLength - 1).isHighSurrogate())
                 --keptLength;
-            body->m_packedText = pack(kept, keptLength);
+            packed = pack(kept, keptLength);
         }
+        body->m_packedText = sharedPacked(std::move(packed));
         body->m_isTruncated = tooLong || keptLength < kept.size();
         body->m_retainedLength = keptLength;
         return body;
@@ -115,11 +139,10 @@ void HTTPLogBody::resolve() const
     if (m_isResolved)
         return;
     Source source;
-    if (!m_packedText.isEmpty() || (!m_source && m_isTruncated)) {
-        const QByteArray units = qUncompress(m_packedText);
+    if (m_packedText || (!m_source && m_isTruncated)) {
+        const QByteArray units = m_packedText ? qUncompress(*m_packedText) : QByteArray();
         source = QString(reinterpret_cast<const QChar*>(units.constData()), units.size() / 2);
-        m_packedText.clear();
-        m_packedText.squeeze();
+        m_packedText.reset();
     } else {
         source = std::move(*m_source);
         m_source.reset();

@@ -43,7 +43,10 @@ public:
     bool inCustomer() const { return m_inCustomer; }
     bool isResolved() const { return m_isResolved; }
     // Bytes of compressed raw text held until the first read.
-    qsizetype packedBytes() const { return m_packedText.size(); }
+    qsizetype packedBytes() const { return m_packedText ? m_packedText->size() : 0; }
+    // The compressed raw text, one copy for all bodies that packed to the same bytes (the same
+    // start of an order's answer, cut, call after call); null once read.
+    const std::shared_ptr<const QByteArray>& packedText() const { return m_packedText; }
 
     HTTPLogBody() = default;
 
@@ -52,7 +55,7 @@ private:
 
     mutable std::optional<Source> m_source;
     // The raw text of a text source not read yet: its UTF-16 code units, compressed.
-    mutable QByteArray m_packedText;
+    mutable std::shared_ptr<const QByteArray> m_packedText;
     mutable HttpLogValue m_value;
     mutable bool m_isResolved = false;
     qsizetype m_fullLength = 0;

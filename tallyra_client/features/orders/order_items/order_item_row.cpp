@@ -23,6 +23,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_action_button.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
@@ -90,6 +91,20 @@ public:
     }
     const std::vector<std::unique_ptr<RowDrawnCell>>& cells() const { return m_cells; }
 
+    // The widget that draws the cells is read as the texts they draw, in their order.
+    void readAsTheirTexts(QWidget* host) const
+    {
+        setAccessibleAs(host, {.role = QAccessible::StaticText, .name = [this] {
+                                   QStringList texts;
+                                   for (const auto& cell : m_cells)
+                                       for (const ListCellLine& line : cell->block().lines())
+                                           for (const ListCellPart& part : line.parts)
+                                               if (!part.text.trimmed().isEmpty())
+                                                   texts << part.text.simplified();
+                                   return texts.join(u' ');
+                               }});
+    }
+
     void paint(QWidget* host, QPainter& p, const QRect& exposed) const
     {
         if (m_cells.empty())
@@ -106,7 +121,7 @@ private:
 // The widget of a line's columns: draws its painted cells.
 class RowColumnsHost : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit RowColumnsHost(QWidget* parent) : QWidget(parent) { painted.readAsTheirTexts(this); }
     ~RowColumnsHost() override
     {
         // The layout's items point at the cells.
@@ -149,7 +164,7 @@ QLabel* rowText(const QString& text, const TextStyle& style, const char* name, b
 // A box that takes every press, so a tap on it never reaches the row below.
 class RowTapSink : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit RowTapSink(QWidget* parent = nullptr) : QWidget(parent) { painted.readAsTheirTexts(this); }
     ~RowTapSink() override { delete layout(); }
     RowPaintedCells painted;
 
@@ -276,6 +291,7 @@ public:
     {
         setObjectName(QStringLiteral("orderItemDetails"));
         setMouseTracking(true);
+        painted.readAsTheirTexts(this);
         column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);

@@ -143,6 +143,54 @@ TEST(HttpLogBody, BodiesKeptWithinTheirRoom)
     }
 }
 
+// Call after call, an order's answer grows by a line while the start the log keeps of it stays the
+// same (the log cuts what it keeps from the first 32 K characters): bodies that pack to the same
+// bytes hold one copy, and each still reads as its own.
+TEST(HttpLogBody, BodiesThatPackAlikeHoldOneCopy)
+{
+    const QString order = QStringLiteral(R"({"uid":"o-1","email":"a@b.no","lines":[")");
+    struct Case {
+        const char* name;
+        QString first;
+        QString second;
+        bool inCustomer;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"two cut answers with the same start", order + scrambled(40000), order + scrambled(60000), false, true},
+        {"the same start, one read in customer context", scrambled(40000), scrambled(50000), true, true},
+        {"the same small answer", QStringLiteral(R"({"n":1})"), QStringLiteral(R"({"n":1})"), false, true},
+        {"two small answers", QStringLiteral(R"({"n":1})"), QStringLiteral(R"({"n":2})"), false, false},
+        {"cut answers with other starts", scrambled(20000), QStringLiteral("x") + scrambled(20000), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = HTTPLogBody::capture(c.first, false, false);
+        const auto second = HTTPLogBody::capture(c.second, c.inCustomer, false);
+        ASSERT_TRUE(first->packedText() && second->packedText());
+        EXPECT_EQ(first->packedText() == second->packedText(), c.shared);
+        EXPECT_EQ(second->fullLength(), c.second.size());
+        const auto expected = [](const QString& text, bool inCustomer) {
+            return HTTPLogBody::capture(QString(text), inCustomer, true)->value();
+        };
+        // The first read takes the first body's hold; the second still reads its own text.
+        const HttpLogValue firstValue = first->value();
+        EXPECT_EQ(first->packedText(), nullptr);
+        const HttpLogValue secondValue = second->value();
+        if (!first->isTruncated()) {
+            EXPECT_EQ(firstValue, expected(c.first, false));
+            EXPECT_EQ(secondValue, expected(c.second, c.inCustomer));
+            continue;
+        }
+        const QString text = QString::fromStdString(secondValue.get<std::string>());
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" of %1 K characters").arg(std::llround(c.second.size() / 1024.0))))
+            << text.right(60).toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("a@b.no")));
+        EXPECT_TRUE(QString::fromStdString(firstValue.get<std::string>())
+                        .endsWith(QStringLiteral(" of %1 K characters").arg(std::llround(c.first.size() / 1024.0))));
+    }
+}
+
 TEST(HttpLogEntry, PathsTitlesAndKeys)
 {
     EXPECT_EQ(generalisePathSegments({"v2", "tenants", "t-1", "orders", "A1b2C3d4E5f6G7h8I9j0"}, ":id"),

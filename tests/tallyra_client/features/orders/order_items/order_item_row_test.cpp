@@ -3,6 +3,7 @@
 #include "features/campaigns/campaign_name_chip.h"
 #include "widgets/small_views.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "l10n/localization_scope.h"
 #include "order_lines_fixtures.h"
+#include "support/screenshot.h"
 #include "support/shown_amount.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/copy_views.h"
@@ -128,6 +130,41 @@ TEST_F(OrderItemRowTest, PriceCellShowsQuantityAmountAndDiscount)
         else
             EXPECT_EQ(discountLabel, c.discountLabel);
         EXPECT_EQ(labelText("orderItemPriceTotal"), tallyra::test::shownAmounts(c.total));
+        delete row;
+    }
+}
+
+// A reader on a line's row hears what its columns draw: the product, its code, quantity and price.
+TEST_F(OrderItemRowTest, AReaderOnTheRowHearsTheProductAndItsPrice)
+{
+    struct Case {
+        const char* name;
+        api::Json item;
+        QStringList heard;
+    };
+    const Case cases[] = {
+        {"one piece",
+         {},
+         {QStringLiteral("Bell Z20 MIPS hjelm"), QStringLiteral("BELL-Z20-M"), QStringLiteral("1 799,00")}},
+        {"two pieces discounted",
+         {{"name", "Abus Granit X-Plus lås"},
+          {"sku", "ABUS-540"},
+          {"quantityOrdered", 200},
+          {"itemPrice", 89900},
+          {"itemDiscountPercentage", 1000},
+          {"totalDiscountAmount", 17980},
+          {"totalPrice", 161820}},
+         {QStringLiteral("Abus Granit X-Plus lås"), QStringLiteral("ABUS-540"), QStringLiteral("Discount (10%)"),
+          QStringLiteral("1 618,20")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalOrderItemRowWidget* row = placeRow(c.item);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(row->rowButton());
+        ASSERT_NE(button, nullptr);
+        const QString heard = plainSpaces(button->text(QAccessible::Name));
+        for (const QString& text : c.heard)
+            EXPECT_TRUE(heard.contains(plainSpaces(text))) << text.toStdString() << " in " << heard.toStdString();
         delete row;
     }
 }

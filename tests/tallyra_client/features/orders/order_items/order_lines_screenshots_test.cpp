@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "data/models/notification/notification.h"
-#include "features/orders/order_items/order_item_row.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/order_list/list_item_body_order.h"
 #include "features/sale/delivery_options/list_item_body_delivery_options.h"
@@ -111,22 +110,19 @@ TEST_F(OrderLinesScreenshotTest, SectionsInNormalAndCompactWidth)
         pumpEvents(40);
         EXPECT_EQ(view->viewMode(), width < 920 ? GlobalOrderItemsViewMode::compact : GlobalOrderItemsViewMode::normal);
         EXPECT_LE(view->width(), width);
-        // The bike's note, and in the wide layout the jacket's delivery too (the compact one scrolls
-        // it below); every line with its price, drawn by its row.
-        QStringList shows{QStringLiteral("Customer wants the bell mounted")};
+        // Every line with its price, the bike's note, and in the wide layout the jacket's delivery too
+        // (the compact one scrolls it below).
+        QStringList shows{QStringLiteral("Bell Z20 MIPS hjelm"),
+                          QStringLiteral("Trek FX 2 Disc hybridsykkel"),
+                          QStringLiteral("Montering"),
+                          QStringLiteral("Abus Granit X-Plus lås"),
+                          QStringLiteral("12 990,00"),
+                          QStringLiteral("1 618,20"),
+                          QStringLiteral("499,00"),
+                          QStringLiteral("Customer wants the bell mounted")};
         if (width >= 920)
-            shows << QStringLiteral("12.03.2026 (Morning)");
+            shows << QStringLiteral("Vindjakke Lett") << QStringLiteral("12.03.2026 (Morning)");
         expectShown(&window, QStringLiteral("order_lines_sections"), shows);
-        QStringList drawn;
-        for (const GlobalOrderItemRowWidget* row : view->findChildren<GlobalOrderItemRowWidget*>())
-            if (row->isVisibleTo(&window))
-                for (const GlobalOrderItemRowWidget::PaintedCell& c : row->paintedCells())
-                    for (const ListCellLine& line : c.cell->block().lines())
-                        for (const ListCellPart& part : line.parts)
-                            drawn << plainSpaces(part.text);
-        for (const char* text : {"Bell Z20 MIPS hjelm", "Trek FX 2 Disc hybridsykkel", "Montering",
-                                 "Abus Granit X-Plus lås", "Vindjakke Lett", "12 990,00", "1 618,20", "499,00"})
-            EXPECT_TRUE(drawn.contains(QString::fromUtf8(text))) << text << " in " << drawn.join(u'|').toStdString();
         shoot(width < 920 ? QStringLiteral("order_lines_sections_compact")
                           : QStringLiteral("order_lines_sections_normal"));
         delete scroll;
