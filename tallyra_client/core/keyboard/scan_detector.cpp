@@ -876,7 +876,8 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     const FieldTakes takes = fieldTakes(receiver);
     const bool fieldFirst =
         takes == FieldTakes::always || (takes == FieldTakes::unlessAPlaceWaits && !coveredHoldingPlace());
-    const bool coveredSinceItBegan = beganInFront && receiver->isVisible() && m_suppressorCount == 0;
+    // The field may have gone with its screen while the burst was held.
+    const bool coveredSinceItBegan = beganInFront && receiver && receiver->isVisible() && m_suppressorCount == 0;
     if (fieldFirst && receiver->isEnabled() && (inFront(receiver) || coveredSinceItBegan)) {
         QList<HeldKeyEvent> typed = keys;
         const bool swallow = m_suppressorCount > 0;

@@ -294,6 +294,8 @@ TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
     // is at least this page's copy.
     ASSERT_EQ(EnginePageListResponse::fromJsonText(page).items.size(), qsizetype(large));
     const std::size_t held = heapInUse();
+    if (held == 0)
+        GTEST_SKIP() << "this allocator gives no heap figures (a sanitizer's)";
     (void)tallyra::test::pumpUntil([&] { return heapInUse() + page.size() < held; }, 5000);
     const std::size_t before = heapInUse();
     const std::size_t small = std::size_t(512) << 10;

@@ -1071,6 +1071,42 @@ INSTANTIATE_TEST_SUITE_P(Stalls, ScanStallCases,
                                            StallCase{"midCodeAndItsReturnSecondsLate", 6, 1500, true, true, 2000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A field that asks for scans and goes with its screen while its scan is held: the scan is told as
+// not used, nothing is typed elsewhere and nothing reads the field that went.
+TEST_F(ScanDetectorTest, AScanWhoseFieldGoesMidBurstIsToldAsNotUsed)
+{
+    const QString code = QStringLiteral("7090020000886");
+    for (const int goneAfter : {1, 6, 13}) {
+        SCOPED_TRACE(goneAfter);
+        ScopedVirtualClock clock;
+        refusals.clear();
+        SearchWindow w;
+        ScanDetector::takeScansIn(w.field);
+        quint64 at = 1000;
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            if (i == goneAfter) {
+                delete w.field;
+                w.field = nullptr;
+            }
+            clock->advance(2);
+            at += 2;
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        if (goneAfter == code.size()) {
+            delete w.field;
+            w.field = nullptr;
+        }
+        clock->advance(2);
+        test::tap(Qt::Key_Return, {}, at + 2);
+        clock->advance(1000);
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+        EXPECT_EQ(refusals, QList<QStringList>{{code}});
+        EXPECT_EQ(w.shortcutCalls, 0) << "no key of the scan reached a shortcut or the default button";
+    }
+}
+
 // A scanner's burst whose keys stop while another field takes the focus (a PIN dialog opening over
 // the screen) goes whole to where its first key went, however late its Return or with none at all;
 // the field that took the focus receives none of it.
