@@ -23,6 +23,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_action_button.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
@@ -106,7 +107,18 @@ private:
 // The widget of a line's columns: draws its painted cells.
 class RowColumnsHost : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit RowColumnsHost(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        // Read as the texts it draws, left to right.
+        setAccessiblePaintedTexts(this, [this] {
+            QStringList texts;
+            for (const auto& cell : painted.cells())
+                for (const ListCellLine& line : cell->block().lines())
+                    for (const ListCellPart& part : line.parts)
+                        texts << part.text;
+            return texts;
+        });
+    }
     ~RowColumnsHost() override
     {
         // The layout's items point at the cells.
