@@ -870,29 +870,37 @@ QList<DayPayments> paymentsOn(Call& call, const QString& tillUid, const QDate& d
     return out;
 }
 
+// A text of a report in the language the request asks for.
+QString inAskedLanguage(const Call& call, const RefusalText& text)
+{
+    return text.inLanguageOf(call.request.header("accept-language"));
+}
+
+QString reportTime(const api::DateTime& t, const QTimeZone& zone)
+{
+    return t.toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
 QStringList cashLines(Call& call, const QString& tillUid, const api::TillCashReportResponseSchema& r)
 {
     StandinStore& store = call.store;
     const QTimeZone zone = reportZone(store);
     const qint64 cash = till_figures::cashOfReport(store, tillUid, r, call.now());
-    QStringList lines{QStringLiteral("Åpnet: %1 av %2")
-                          .arg(r.openAt.toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                               r.openByDisplayName),
-                      QStringLiteral("Veksel: %1").arg(kr(r.changeAmount)),
-                      QStringLiteral("Kontantsalg: %1").arg(kr(cash)),
-                      QStringLiteral("Uttak: %1").arg(kr(r.withdrawalAmount.value_or(0)))};
+    const auto words = [&call](const RefusalText& text) { return inAskedLanguage(call, text); };
+    QStringList lines{words(refusalText("Opened: %1 by %2", reportTime(r.openAt, zone), r.openByDisplayName)),
+                      words(refusalText("Float: %1", kr(r.changeAmount))),
+                      words(refusalText("Cash sales: %1", kr(cash))),
+                      words(refusalText("Withdrawn: %1", kr(r.withdrawalAmount.value_or(0))))};
     if (r.closedAt) {
-        lines << QStringLiteral("Lukket: %1 av %2")
-                     .arg(r.closedAt->toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                          r.closedByDisplayName);
+        lines << words(refusalText("Closed: %1 by %2", reportTime(*r.closedAt, zone), r.closedByDisplayName));
         if (r.countedAmount)
-            lines << QStringLiteral("Opptalt: %1").arg(kr(*r.countedAmount))
-                  << QStringLiteral("Differanse: %1").arg(kr(r.cashDifferenceAmount));
+            lines << words(refusalText("Counted: %1", kr(*r.countedAmount)))
+                  << words(refusalText("Difference: %1", kr(r.cashDifferenceAmount)));
         if (r.bankdepositAmount)
-            lines << QStringLiteral("Bankinnskudd: %1").arg(kr(*r.bankdepositAmount));
+            lines << words(refusalText("Bank deposit: %1", kr(*r.bankdepositAmount)));
     } else {
-        lines
-            << QStringLiteral("Forventet i kassen: %1").arg(kr(r.changeAmount + cash - r.withdrawalAmount.value_or(0)));
+        lines << words(
+            refusalText("Expected in the till: %1", kr(r.changeAmount + cash - r.withdrawalAmount.value_or(0))));
     }
     return lines;
 }
@@ -925,20 +933,21 @@ Answer getXZReportAsFile(Call& call)
     const bool open = std::any_of(reports.begin(), reports.end(),
                                   [](const auto& r) { return r.status == api::TillStatusENUM::open; });
     const QString kind = open ? QStringLiteral("X") : QStringLiteral("Z");
-    QStringList lines{QStringLiteral("%1-rapport").arg(kind), call.store.shop(storeUid)->store.name,
-                      QStringLiteral("Kasse %1 - %2").arg(till.till.tillNumber).arg(till.till.name),
-                      QStringLiteral("Dato: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))), QString()};
+    const auto words = [&call](const RefusalText& text) { return inAskedLanguage(call, text); };
+    QStringList lines{words(refusalText("%1 report", kind)), call.store.shop(storeUid)->store.name,
+                      words(refusalText("Till %1 - %2", till.till.tillNumber, till.till.name)),
+                      words(refusalText("Date: %1", day.toString(QStringLiteral("dd.MM.yyyy")))), QString()};
     if (reports.isEmpty())
-        lines << QStringLiteral("Kassen var ikke åpen denne dagen.");
+        lines << words(refusalText("The till was not open this day."));
     for (const auto& r : reports)
         lines << cashLines(call, till.till.tillUid, r) << QString();
     qint64 sum = 0;
-    lines << QStringLiteral("Betalinger:");
+    lines << words(refusalText("Payments:"));
     for (const DayPayments& paid : paymentsOn(call, till.till.tillUid, day)) {
         lines << QStringLiteral("  %1: %2").arg(paid.name, paidText(paid));
         sum = money::sum(sum, paid.amount);
     }
-    lines << QStringLiteral("Sum betalinger: %1").arg(kr(sum));
+    lines << words(refusalText("Total payments: %1", kr(sum)));
     return fileAnswer(lines,
                       QStringLiteral("%1-rapport-kasse-%2-%3.pdf")
                           .arg(kind.toLower())
@@ -952,13 +961,14 @@ Answer getCashControlPerTillAndPaymentmethodAsFile(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     requireStoreRole(call, storeUid);
     const QDate day = askedDay(call.body);
-    QStringList lines{QStringLiteral("Kasseavstemming"), call.store.shop(storeUid)->store.name,
-                      QStringLiteral("Dato: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))), QString()};
+    const auto words = [&call](const RefusalText& text) { return inAskedLanguage(call, text); };
+    QStringList lines{words(refusalText("Cash control")), call.store.shop(storeUid)->store.name,
+                      words(refusalText("Date: %1", day.toString(QStringLiteral("dd.MM.yyyy")))), QString()};
     qint64 storeSum = 0;
     for (const StandinTill& t : call.store.tills) {
         if (t.storeUid != storeUid)
             continue;
-        lines << QStringLiteral("Kasse %1 - %2").arg(t.till.tillNumber).arg(t.till.name);
+        lines << words(refusalText("Till %1 - %2", t.till.tillNumber, t.till.name));
         for (const auto& r : cashReportsOn(call.store, t.till.tillUid, day))
             for (const QString& l : cashLines(call, t.till.tillUid, r))
                 lines << QStringLiteral("  ") + l;
@@ -967,10 +977,10 @@ Answer getCashControlPerTillAndPaymentmethodAsFile(Call& call)
             lines << QStringLiteral("  %1: %2").arg(paid.name, paidText(paid));
             sum = money::sum(sum, paid.amount);
         }
-        lines << QStringLiteral("  Sum kasse: %1").arg(kr(sum)) << QString();
+        lines << QStringLiteral("  ") + words(refusalText("Till total: %1", kr(sum))) << QString();
         storeSum += sum;
     }
-    lines << QStringLiteral("Sum butikk: %1").arg(kr(storeSum));
+    lines << words(refusalText("Store total: %1", kr(storeSum)));
     // Named by the store as its staff know it, not by its uid.
     return fileAnswer(lines,
                       QStringLiteral("kasseavstemming-%1-%2.pdf")

@@ -226,7 +226,7 @@ DevtoolsDialogView::DevtoolsDialogView(std::shared_ptr<DevtoolsCubit> cubit, QWi
     m_recording->setObjectName(QStringLiteral("devtoolsRecordingStatus"));
     m_recording->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_recording);
-    auto* options = devtoolsIconButton(DevtoolsGlyph::moreHoriz, QString(), [self] {
+    auto* options = devtoolsIconButton(DevtoolsGlyph::moreHoriz, QStringLiteral("Options"), [self] {
         if (!self)
             return;
         QList<GlobalButtonOptionsItem> items;

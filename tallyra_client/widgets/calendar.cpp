@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -198,11 +199,17 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
             row->insertWidget(at >= 0 ? at : row->count() / 2, title);
         }
     }
-    const std::pair<const char*, const char*> arrows[] = {{"qt_calendar_prevmonth", "‹"},
-                                                          {"qt_calendar_nextmonth", "›"}};
-    for (const auto& [name, glyph] : arrows)
+    struct Arrow {
+        const char* name;
+        const char* glyph;
+        QString (AppLocalizations::*says)() const;
+    };
+    const Arrow arrows[] = {{"qt_calendar_prevmonth", "‹", &AppLocalizations::calendarPreviousMonthButtonName},
+                            {"qt_calendar_nextmonth", "›", &AppLocalizations::calendarNextMonthButtonName}};
+    for (const auto& [name, glyph, says] : arrows)
         if (auto* b = calendar->findChild<QToolButton*>(QString::fromLatin1(name))) {
             b->setFocusPolicy(Qt::NoFocus);
+            nameByCatalogue(b, [says](const AppLocalizations& l) { return (l.*says)(); });
             b->setIcon(QIcon());
             b->setText(QString::fromUtf8(glyph));
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -223,6 +230,10 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
             if (!name.isEmpty())
                 name[0] = name[0].toUpper();
             title->setText(name + QLatin1Char(' ') + QString::number(year));
+            // The month's days are read under the month they show.
+            calendar->setAccessibleName(title->text());
+            if (auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
+                view->setAccessibleName(title->text());
         }
     };
     showTitle(m_viewDate.year(), m_viewDate.month());

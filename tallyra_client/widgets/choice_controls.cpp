@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -560,6 +561,17 @@ void GlobalRadioListTileBase::showEvent(QShowEvent* event)
 
 // ---- check boxes -------------------------------------------------------------------
 
+namespace {
+// Whether box holds nothing a reader is told of but w: every other widget in it shows no text.
+bool holdsOnly(const QWidget* box, const QWidget* w)
+{
+    const QList<QWidget*> inside = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::all_of(inside.begin(), inside.end(), [w](const QWidget* child) {
+        return child == w || child->isAncestorOf(w) || accessibleTextOf(child).isEmpty();
+    });
+}
+} // namespace
+
 ChoiceMarkWidget::ChoiceMarkWidget(Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
 {
     setObjectName(kind == Kind::checkbox ? QStringLiteral("checkboxMark") : QStringLiteral("radioMark"));
@@ -576,11 +588,19 @@ ChoiceMarkWidget::ChoiceMarkWidget(Kind kind, QWidget* parent) : QAbstractButton
                          [this] {
                              if (!accessibleName().isEmpty())
                                  return accessibleName();
-                             const QString row = parentWidget() ? accessibleTextsIn(parentWidget()) : QString();
+                             const QWidget* around = parentWidget();
+                             QString row = around ? accessibleTextsIn(around) : QString();
                              if (!row.isEmpty())
                                  return row;
-                             const QString label = formRowLabelOf(this);
-                             return label.isEmpty() ? tableColumnNameOf(this) : label;
+                             QString label = formRowLabelOf(this);
+                             if (label.isEmpty())
+                                 label = tableColumnNameOf(this);
+                             // Else the row around it: past the boxes that hold nothing else to read.
+                             while (label.isEmpty() && around && around->parentWidget() && holdsOnly(around, this)) {
+                                 around = around->parentWidget();
+                                 label = accessibleTextsIn(around);
+                             }
+                             return label;
                          },
                      .checked = [this] { return m_value; },
                      .leaf = true});

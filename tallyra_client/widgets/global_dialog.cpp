@@ -251,6 +251,9 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     if (!content && !m_options.childBuilder)
         throw std::logic_error("a dialog needs content");
     setObjectName(QStringLiteral("globalDialog"));
+    // Read by its title, as a window is.
+    if (m_options.dialogTitle)
+        setAccessibleName(*m_options.dialogTitle);
     setProperty("tallyraInset", QVariant::fromValue(effectiveInsetPadding()));
     setProperty("tallyraFullHeight", m_options.fullHeight);
     const QColor fg = headerForegroundColor(m_options.type);

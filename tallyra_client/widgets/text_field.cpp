@@ -10,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/line_edit_formatting.h"
@@ -345,6 +347,13 @@ void GlobalTextFieldWidget::nameEditor()
     QString rowLabel = formRowLabelOf(this);
     if (rowLabel.isEmpty())
         rowLabel = tableColumnNameOf(this);
+    // A header laid out after the field is shown is placed in the next turn: asked once again then.
+    if (rowLabel.isEmpty() && isVisible() && !std::exchange(m_nameAgainQueued, true)) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                nameEditor();
+        });
+    }
     if (rowLabel.isEmpty() || (!ed->accessibleName().isEmpty() && ed->accessibleName() != m_rowLabelName))
         return;
     m_rowLabelName = rowLabel;
@@ -448,8 +457,10 @@ void GlobalTextFieldWidget::onEdited()
 void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_options.label.isEmpty() && m_options.hint.isEmpty())
+    if (m_options.label.isEmpty() && m_options.hint.isEmpty()) {
+        m_nameAgainQueued = false;
         nameEditor();
+    }
     // A compact frame around the field (an ancestor with the property "tallyraCompactFieldHeight")
     // makes a one-line box that high, 8 of padding at the sides; asked once, at the first show.
     if (m_line && !m_options.collapsed && !m_options.contentPadding && !property("tallyraCompactAsked").toBool()) {

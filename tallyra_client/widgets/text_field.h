@@ -197,6 +197,7 @@ private:
     QString m_lastText;
     // The name the editor took from its form row's label, while it has it.
     QString m_rowLabelName;
+    bool m_nameAgainQueued = false;
     // The reason the last edit was refused, until the next edit or a text set by code.
     std::optional<QString> m_refusal;
 };

@@ -304,14 +304,15 @@ TEST_F(StoreReportsEndToEnd, TheReportFilesCarryTheDaysFigures)
     const Base64EncodedFile z = runTask(repositories.reportsRepository().getZReport(
         api::DateTime::fromQDateTime(reportsLocalTime(12, 0)), "store-demo-1", "tenant-demo", "till-demo-1"));
     const QString zText = pdfText(z);
-    EXPECT_TRUE(zText.contains("Z-rapport")) << zText.toStdString();
+    // In the client's language; the payment methods by their names.
+    EXPECT_TRUE(zText.contains("Z report")) << zText.toStdString();
     EXPECT_TRUE(zText.contains("Kontant: 3 047,10")) << zText.toStdString();
     EXPECT_TRUE(zText.contains("Faktura: 6 999,00")) << zText.toStdString();
     const Base64EncodedFile control =
         runTask(repositories.reportsRepository().getCashControlPerTillAndPaymentmethodAsFile(
             api::DateTime::fromQDateTime(reportsLocalTime(12, 0)), "store-demo-1", "tenant-demo"));
     const QString controlText = pdfText(control);
-    EXPECT_TRUE(controlText.contains("Sum butikk: 10 046,10")) << controlText.toStdString();
+    EXPECT_TRUE(controlText.contains("Store total: 10 046,10")) << controlText.toStdString();
     // The file the user saves is named by the store, not by its uid.
     EXPECT_TRUE(control.filename.contains(u"Storgata")) << control.filename.toStdString();
     EXPECT_FALSE(control.filename.contains(u"store-demo")) << control.filename.toStdString();

@@ -93,17 +93,18 @@ protected:
     // The text of a till's X or Z report of the day.
     QString tillReport(const char* tillUid = "till-demo-1")
     {
-        return pdfText(
-            server.answer("POST",
-                          QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
-                              .arg(QLatin1String(tillUid)),
-                          access, R"({"date":"2026-03-05"})"));
+        return pdfText(server.answer(tallyra::standin::Request::make(
+            "POST",
+            QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
+                .arg(QLatin1String(tillUid)),
+            R"({"date":"2026-03-05"})", {{"authorization", access}, {"accept-language", "nb"}})));
     }
     // The text of the store's cash control report of the day.
     QString cashControlReport()
     {
-        return pdfText(server.answer("POST", "/tenants/tenant-demo/reports/cashcontrolreport/stores/store-demo-1",
-                                     access, R"({"date":"2026-03-05"})"));
+        return pdfText(server.answer(tallyra::standin::Request::make(
+            "POST", "/tenants/tenant-demo/reports/cashcontrolreport/stores/store-demo-1", R"({"date":"2026-03-05"})",
+            {{"authorization", access}, {"accept-language", "nb"}})));
     }
     QJsonObject tillStatus() { return ok(inStore("GET", "/till/status")); }
 

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QPdfDocument>
 #include <QTimeZone>
+#include <tuple>
+#include <vector>
 
 #include "standin/areas/reports.h"
 #include "standin/areas/tills.h"
@@ -143,9 +145,13 @@ protected:
         }
         return reportAnswerObject(a);
     }
-    StandinServer::Answer post(const QString& path, const QByteArray& body, const QByteArray& token = {})
+    // Asked as the client asks, in its language: Norwegian unless told.
+    StandinServer::Answer post(const QString& path, const QByteArray& body, const QByteArray& token = {},
+                               const QByteArray& language = "nb")
     {
-        return server.answer("POST", "/tenants/tenant-demo" + path, token.isEmpty() ? access : token, body);
+        return server.answer(tallyra::standin::Request::make(
+            "POST", "/tenants/tenant-demo" + path, body,
+            {{"authorization", token.isEmpty() ? access : token}, {"accept-language", language}}));
     }
     QString pdfText(const StandinServer::Answer& a)
     {
@@ -363,6 +369,115 @@ TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
     EXPECT_TRUE(control.contains("Kasseavstemming")) << control.toStdString();
     EXPECT_TRUE(control.contains("Sum butikk: 11 135,20")) << control.toStdString();
     EXPECT_EQ(post(xz, R"({"date":"05.03.2026"})").status, 400);
+}
+
+// The till's reports in the language the client asks in: every text they print, in each of the
+// seven languages; the values, the store's and till's names and the payment methods as they are.
+TEST_F(StandinReports, TheTillReportsPrintEveryTextInTheLanguageAskedFor)
+{
+    struct Words {
+        QByteArray language;
+        QStringList x;       // the open till's report at 10:30
+        QStringList z;       // after the close at 23:50
+        QStringList closed;  // a day the till was not open
+        QStringList control; // the store's cash control report
+    };
+    const QList<Words> cases = {
+        {"en",
+         {"X report", "Till 1 - Kasse 1", "Date: 05.03.2026", "Opened: 05.03.2026 08:00 by", "Float: 1 500,00",
+          "Cash sales: 9 337,20", "Withdrawn: 0,00", "Expected in the till: 10 837,20",
+          "Payments:", "Total payments: 11 135,20"},
+         {"Z report", "Closed: 05.03.2026 23:50 by", "Counted: 2 020,00", "Difference: "},
+         {"The till was not open this day."},
+         {"Cash control", "Till 1 - Kasse 1", "Till total: 11 135,20", "Store total: 11 135,20"}},
+        {"nb",
+         {"X-rapport", "Kasse 1 - Kasse 1", "Dato: 05.03.2026", "Åpnet: 05.03.2026 08:00 av", "Veksel: 1 500,00",
+          "Kontantsalg: 9 337,20", "Uttak: 0,00", "Forventet i kassen: 10 837,20",
+          "Betalinger:", "Sum betalinger: 11 135,20"},
+         {"Z-rapport", "Lukket: 05.03.2026 23:50 av", "Opptalt: 2 020,00", "Differanse: "},
+         {"Kassen var ikke åpen denne dagen."},
+         {"Kasseavstemming", "Kasse 1 - Kasse 1", "Sum kasse: 11 135,20", "Sum butikk: 11 135,20"}},
+        {"nn",
+         {"X-rapport", "Kasse 1 - Kasse 1", "Dato: 05.03.2026", "Opna: 05.03.2026 08:00 av", "Veksel: 1 500,00",
+          "Kontantsal: 9 337,20", "Uttak: 0,00", "Venta i kassa: 10 837,20",
+          "Betalingar:", "Sum betalingar: 11 135,20"},
+         {"Z-rapport", "Lukka: 05.03.2026 23:50 av", "Opptalt: 2 020,00", "Differanse: "},
+         {"Kassa var ikkje open denne dagen."},
+         {"Kasseavstemming", "Kasse 1 - Kasse 1", "Sum kasse: 11 135,20", "Sum butikk: 11 135,20"}},
+        {"sv",
+         {"X-rapport", "Kassa 1 - Kasse 1", "Datum: 05.03.2026", "Öppnad: 05.03.2026 08:00 av", "Växelkassa: 1 500,00",
+          "Kontantförsäljning: 9 337,20", "Uttag: 0,00", "Förväntat i kassan: 10 837,20",
+          "Betalningar:", "Summa betalningar: 11 135,20"},
+         {"Z-rapport", "Stängd: 05.03.2026 23:50 av", "Räknat: 2 020,00", "Differens: "},
+         {"Kassan var inte öppen den här dagen."},
+         {"Kassaavstämning", "Kassa 1 - Kasse 1", "Summa kassa: 11 135,20", "Summa butik: 11 135,20"}},
+        {"da",
+         {"X-rapport", "Kasse 1 - Kasse 1", "Dato: 05.03.2026", "Åbnet: 05.03.2026 08:00 af", "Byttepenge: 1 500,00",
+          "Kontantsalg: 9 337,20", "Udtag: 0,00", "Forventet i kassen: 10 837,20",
+          "Betalinger:", "Sum betalinger: 11 135,20"},
+         {"Z-rapport", "Lukket: 05.03.2026 23:50 af", "Optalt: 2 020,00", "Forskel: "},
+         {"Kassen var ikke åben denne dag."},
+         {"Kasseafstemning", "Kasse 1 - Kasse 1", "Sum kasse: 11 135,20", "Sum butik: 11 135,20"}},
+        {"de",
+         {"X-Bericht", "Kasse 1 - Kasse 1", "Datum: 05.03.2026", "Geöffnet: 05.03.2026 08:00 von",
+          "Wechselgeld: 1 500,00", "Barverkäufe: 9 337,20", "Entnahme: 0,00", "Erwartet in der Kasse: 10 837,20",
+          "Zahlungen:", "Summe Zahlungen: 11 135,20"},
+         {"Z-Bericht", "Geschlossen: 05.03.2026 23:50 von", "Gezählt: 2 020,00", "Differenz: "},
+         {"Die Kasse war an diesem Tag nicht geöffnet."},
+         {"Kassenabgleich", "Kasse 1 - Kasse 1", "Summe Kasse: 11 135,20", "Summe Filiale: 11 135,20"}},
+        {"fi",
+         {"X-raportti", "Kassa 1 - Kasse 1", "Päivämäärä: 05.03.2026", "Avattu: 05.03.2026 08:00,",
+          "Vaihtokassa: 1 500,00", "Käteismyynti: 9 337,20", "Nosto: 0,00", "Odotettu kassassa: 10 837,20",
+          "Maksut:", "Maksut yhteensä: 11 135,20"},
+         {"Z-raportti", "Suljettu: 05.03.2026 23:50,", "Laskettu: 2 020,00", "Erotus: "},
+         {"Kassa ei ollut auki tänä päivänä."},
+         {"Kassantarkastus", "Kassa 1 - Kasse 1", "Kassa yhteensä: 11 135,20", "Myymälä yhteensä: 11 135,20"}},
+    };
+    const QString xz = "/stores/store-demo-1/tills/till-demo-1/xzreport/download";
+    const QString control = "/reports/cashcontrolreport/stores/store-demo-1";
+    const QByteArray day = R"({"date":"2026-03-05"})";
+    const QByteArray dayBefore = R"({"date":"2026-03-04"})";
+    clock = reportLocal(5, 8);
+    ASSERT_EQ(post("/stores/store-demo-1/till/status", R"({"status":"OPEN","cashAmount":150000})").status, 200);
+    clock = reportLocal(5, 10, 30);
+    QHash<QByteArray, QString> x;
+    for (const Words& w : cases)
+        x[w.language] = pdfText(post(xz, day, {}, w.language));
+    clock = reportLocal(5, 23, 50);
+    ASSERT_EQ(post("/stores/store-demo-1/till/status", R"({"status":"CLOSED","cashAmount":202000})").status, 200);
+    for (const Words& w : cases) {
+        SCOPED_TRACE(w.language.toStdString());
+        const QString z = pdfText(post(xz, day, {}, w.language));
+        const QString closed = pdfText(post(xz, dayBefore, {}, w.language));
+        const QString cash = pdfText(post(control, day, {}, w.language));
+        const std::vector<std::tuple<const char*, QStringList, QString>> reports = {
+            {"X", w.x, x[w.language]},
+            // The Z report prints what the X report did, but the till's expected cash.
+            {"Z", w.x.mid(1, 6) + w.x.mid(8) + w.z, z},
+            {"not open", w.closed, closed},
+            {"cash control", w.control, cash}};
+        for (const auto& [report, texts, text] : reports)
+            for (const QString& expected : texts)
+                EXPECT_TRUE(text.contains(expected))
+                    << report << " report lacks \"" << expected.toStdString() << "\":\n"
+                    << text.toStdString();
+        // Nothing of another language's words is left in it.
+        for (const Words& other : cases) {
+            if (other.language == w.language)
+                continue;
+            for (const QString& word : other.x + other.z + other.control)
+                if (!w.x.contains(word) && !w.z.contains(word) && !w.control.contains(word)) {
+                    const QString label =
+                        word.section(u':', 0, 0) + (word.contains(u':') ? QStringLiteral(":") : QString());
+                    bool sharedLabel = false;
+                    for (const QString& own : w.x + w.z + w.control)
+                        sharedLabel = sharedLabel || own.startsWith(label);
+                    if (!sharedLabel)
+                        EXPECT_FALSE(z.contains(label) || x[w.language].contains(label) || cash.contains(label))
+                            << other.language.toStdString() << "'s \"" << label.toStdString() << "\" is left";
+                }
+        }
+    }
 }
 
 // Foreign cash taken at the till shows in its own currency beside what it was taken for.

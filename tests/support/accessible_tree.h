@@ -121,30 +121,38 @@ inline QString placeholderOf(const QObject* o)
     return {};
 }
 
-// Every shown control under top that a reader cannot name: a control that takes the keys, or a
-// button or field of any kind, without a name that says something (a glyph is none) and without a
-// label it is labelled by; and a text field whose only name is its placeholder, which is gone once
-// something is typed. One line each; allowed, when given, leaves out the controls it holds.
+// What a reader cannot name of one control, empty when it can: a control that takes the keys, or
+// a button or field of any kind, without a name that says something (a glyph is none) and without
+// a label it is labelled by; or a text field whose only name is its placeholder, which is gone once
+// something is typed.
+inline QString namelessFinding(QAccessibleInterface* iface)
+{
+    const QAccessible::State state = iface->state();
+    if (!state.focusable && !isNamedControlRole(iface->role()))
+        return {};
+    if (!iface->relations(QAccessible::Label).isEmpty())
+        return {};
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    if (!namesSomething(name))
+        return QStringLiteral("no name: ") + describe(iface);
+    const auto* widget = qobject_cast<const QWidget*>(iface->object());
+    const QString placeholder = placeholderOf(iface->object()).trimmed();
+    if (widget && widget->accessibleName().isEmpty() && !placeholder.isEmpty() && name == placeholder)
+        return QStringLiteral("named only by its placeholder: ") + describe(iface);
+    return {};
+}
+
+// Every shown control under top that a reader cannot name (namelessFinding), one line each;
+// allowed, when given, leaves out the controls it holds.
 inline QStringList namelessControls(QWidget* top, const std::function<bool(QAccessibleInterface*)>& allowed = {})
 {
     QStringList found;
     walkAccessible(top, [&](QAccessibleInterface* iface) {
         if (allowed && allowed(iface))
             return;
-        const QAccessible::State state = iface->state();
-        if (!state.focusable && !isNamedControlRole(iface->role()))
-            return;
-        if (!iface->relations(QAccessible::Label).isEmpty())
-            return;
-        const QString name = iface->text(QAccessible::Name).trimmed();
-        if (!namesSomething(name)) {
-            found << QStringLiteral("no name: ") + describe(iface);
-            return;
-        }
-        const auto* widget = qobject_cast<const QWidget*>(iface->object());
-        const QString placeholder = placeholderOf(iface->object()).trimmed();
-        if (widget && widget->accessibleName().isEmpty() && !placeholder.isEmpty() && name == placeholder)
-            found << QStringLiteral("named only by its placeholder: ") + describe(iface);
+        const QString finding = namelessFinding(iface);
+        if (!finding.isEmpty())
+            found << finding;
     });
     return found;
 }

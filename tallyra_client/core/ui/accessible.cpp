@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QObject>
@@ -118,6 +119,17 @@ void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocaliz
                      .leaf = true});
 }
 
+void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts)
+{
+    setAccessibleAs(w, {.role = QAccessible::StaticText, .name = [texts = std::move(texts)] {
+                            QStringList shown;
+                            for (const QString& text : texts())
+                                if (saysSomethingOf(text))
+                                    shown << text.simplified();
+                            return shown.join(QStringLiteral(", "));
+                        }});
+}
+
 QString accessibleTextOf(const QWidget* w)
 {
     if (!w)
@@ -183,6 +195,8 @@ namespace {
 
 const char kHeaderKeyProperty[] = "tallyraTableKeyColumn";
 const char kColumnProperty[] = "tallyraTableColumn";
+// How far up a control's header is looked for: a list's rows stand deep in its scroll area.
+constexpr int kHeaderLevels = 16;
 
 // The span of w across the screen.
 std::pair<int, int> acrossOf(const QWidget* w)
@@ -221,7 +235,7 @@ QString tableColumnNameOf(const QWidget* control)
     // The nearest header shown above the control: among what its ancestors hold, a few up.
     const QWidget* header = nullptr;
     const QWidget* at = control->parentWidget();
-    for (int level = 0; at && !header && level < 10; ++level, at = at->parentWidget())
+    for (int level = 0; at && !header && level < kHeaderLevels; ++level, at = at->parentWidget())
         for (const QWidget* h : at->findChildren<QWidget*>())
             if (h->property(kHeaderKeyProperty).isValid() && h->isVisible() && !h->isAncestorOf(control)) {
                 header = h;
@@ -464,12 +478,45 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 };
 
-QAccessibleInterface* accessibleAsFactory(const QString&, QObject* object)
+// A scroll area takes the keys by Qt's default, to scroll by them: a reader hears it as a pane of
+// the view it scrolls, named by its own name, else by the nearest name around it (a dialog's
+// title), else by the first text it shows (its heading), else by its window's title or the
+// program's name.
+class AccessibleScrollPane : public QAccessibleWidget {
+public:
+    explicit AccessibleScrollPane(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        for (const QWidget* at = widget(); at && !at->isWindow(); at = at->parentWidget())
+            if (saysSomethingOf(at->accessibleName()))
+                return at->accessibleName();
+        for (QWidget* inside : widget()->findChildren<QWidget*>()) {
+            if (!inside->isVisibleTo(widget()))
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(inside);
+            const QString text =
+                iface && iface->role() == QAccessible::StaticText ? iface->text(QAccessible::Name) : QString();
+            if (saysSomethingOf(text))
+                return text.simplified();
+        }
+        // A window without a title is read by the program's name.
+        const QString title = widget()->window()->windowTitle();
+        return saysSomethingOf(title) ? title : QGuiApplication::applicationDisplayName();
+    }
+};
+
+QAccessibleInterface* accessibleAsFactory(const QString& className, QObject* object)
 {
     const auto it = registry().constFind(object);
-    if (it == registry().cend() || !object->isWidgetType())
-        return nullptr;
-    return new AccessibleWidgetAs(static_cast<QWidget*>(object), *it);
+    if (it != registry().cend() && object->isWidgetType())
+        return new AccessibleWidgetAs(static_cast<QWidget*>(object), *it);
+    // Asked for each class of the object's from its own up: a scroll area of any kind.
+    if (className == QLatin1String("QScrollArea") && object->isWidgetType())
+        return new AccessibleScrollPane(static_cast<QWidget*>(object));
+    return nullptr;
 }
 
 } // namespace

@@ -47,6 +47,10 @@ void nameByCatalogue(QWidget* w, std::function<QString(const AppLocalizations&)>
 // shows, else by the name of what it shows (a working indicator), else by otherwise's message.
 void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocalizations&)> otherwise = {});
 
+// A widget that paints its texts (a list row's cells) reads as a static text of them, as they are
+// when read: the texts that say something, in order, joined by ", ".
+void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts);
+
 // What w shows to a reader: the texts inside it, else the name of a picture or animation it
 // shows (a working indicator's "Loading").
 QString accessibleShownIn(const QWidget* w);

@@ -114,8 +114,11 @@ DevtoolsUnlockView::DevtoolsUnlockView(DevtoolsGate& gate, bool touchMode, std::
             {.mode = KeyboardTraversalModeENUM::direction, .handleArrowLeft = true, .handleArrowRight = true}, right);
     row->addWidget(new GlobalFormShortcuts({.onSubmit = [this] { submit(); }}, formContent), 3);
 
-    if (touchMode)
+    // In touch mode the view takes the digits for its field, and is read as it.
+    if (touchMode) {
         setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(field.label);
+    }
 }
 
 QString DevtoolsUnlockView::code() const { return m_field->text(); }

@@ -242,6 +242,7 @@ JsonTreeView::JsonTreeView(std::shared_ptr<const HttpLogValue> document, JsonSea
     : QListView(parent), m_document(std::move(document)), m_options(options), m_controller(controller), m_panel(panel)
 {
     setObjectName(panel == JsonPanel::request ? QStringLiteral("jsonTreeRequest") : QStringLiteral("jsonTreeResponse"));
+    setAccessibleName(panel == JsonPanel::request ? QStringLiteral("Request") : QStringLiteral("Response"));
     m_model = new JsonTreeModel(this);
     setModel(m_model);
     auto* delegate = new JsonRowDelegate(this);

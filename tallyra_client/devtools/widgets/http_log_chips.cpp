@@ -159,6 +159,7 @@ HTTPLogCopyUrlButtonWidget::HTTPLogCopyUrlButtonWidget(QUrl url, QWidget* parent
 {
     setObjectName(QStringLiteral("httpLogCopyUrlButton"));
     setToolTip(QStringLiteral("Copy URL"));
+    setAccessibleName(toolTip());
     setText(QString::fromUcs4(&DevtoolsGlyph::contentCopy, 1));
     if (auto font = symbolIconFont(18))
         setFont(*font);
@@ -188,6 +189,8 @@ GlobalButtonIcon* devtoolsIconButton(char32_t glyph, const QString& tooltip, std
                                         GlobalButtonIcon::Options{.destructive = destructive});
     useSymbolGlyph(button);
     button->setToolTip(tooltip);
+    // A glyph says nothing to a reader: the button is named by its tooltip.
+    button->setAccessibleName(tooltip);
     return button;
 }
 

@@ -391,6 +391,7 @@ private:
 HTTPLogListView::HTTPLogListView(Actions actions, QWidget* parent) : QListView(parent), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("httpLogList"));
+    setAccessibleName(QStringLiteral("HTTP log"));
     m_model = new HTTPLogViewModel(this);
     setModel(m_model);
     setItemDelegate(new HTTPLogRowDelegate(this));

@@ -17,6 +17,7 @@
 #include "core/theme/readable_colors.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "l10n/app_localizations.h"
 
@@ -492,6 +493,13 @@ DeliveryListItemBodyWidget::DeliveryListItemBodyWidget(const OrderDeliverySearch
 {
     setObjectName(QStringLiteral("deliveryRowBody"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Read as the texts it draws.
+    setAccessiblePaintedTexts(this, [this] {
+        QStringList texts;
+        for (const Part& p : m_parts)
+            texts << p.text;
+        return texts;
+    });
     setFocusPolicy(Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -4,6 +4,7 @@
 
 #include "core/state/cubit.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
 
@@ -48,6 +49,20 @@ QWidget* listRowBody(const ListRowCells& cells)
 
 GlobalListItem* listHeaderRow(QWidget* body, const QString& objectName, GlobalListItemOptions item)
 {
+    // The columns left to right, and the widest one, which names a row.
+    QList<QWidget*> columns;
+    int key = 0;
+    int widest = 0;
+    for (int i = 0; body && body->layout() && i < body->layout()->count(); ++i) {
+        auto* column = qobject_cast<GlobalListItemBodyColumnWidget*>(body->layout()->itemAt(i)->widget());
+        if (!column)
+            continue;
+        if (column->column().flex.value_or(0) > widest) {
+            widest = column->column().flex.value_or(0);
+            key = int(columns.size());
+        }
+        columns.append(column);
+    }
     item.body = body;
     item.outlined = true;
     item.backgroundColor = QColor(Qt::transparent);
@@ -55,6 +70,8 @@ GlobalListItem* listHeaderRow(QWidget* body, const QString& objectName, GlobalLi
     auto* header = new GlobalListItem(std::move(item));
     header->setObjectName(objectName);
     header->setFocusPolicy(Qt::NoFocus);
+    // A control in a row's cell that shows no text reads its column's title and its row.
+    markTableHeader(header, columns, key);
     return header;
 }
 

@@ -608,6 +608,7 @@ GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, 
         m_checkbox = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
         m_checkbox->setFocusPolicy(Qt::NoFocus);
         m_checkbox->setMark(options.allSelected);
+        nameByCatalogue(m_checkbox, &AppLocalizations::markAll);
         auto toggled = options.onSelectAllToggled;
         connect(m_checkbox, &QAbstractButton::clicked, this, [this, toggled, all = options.allSelected] {
             m_checkbox->setMark(all);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <optional>
 
 #include "core/enums/order_enums.h"
@@ -76,7 +77,24 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setFixedSize(44, 26);
         m_on = on;
+        // A switch to a reader, on or off, named by the label beside it as it reads now, else by
+        // its form row's label or its table column.
+        setAccessibleAs(this,
+                        {.role = QAccessible::CheckBox,
+                         .name =
+                             [this] {
+                                 if (!accessibleName().isEmpty())
+                                     return accessibleName();
+                                 QString name = m_label ? accessibleTextOf(m_label) : QString();
+                                 if (name.isEmpty() && parentWidget())
+                                     name = formRowLabelOf(parentWidget());
+                                 return name.isEmpty() ? tableColumnNameOf(this) : name;
+                             },
+                         .press = [this] { click(); },
+                         .checked = [this] { return std::optional<bool>(m_on); },
+                         .leaf = true});
     }
+    void setLabel(QWidget* label) { m_label = label; }
     void setOn(bool on)
     {
         m_on = on;
@@ -84,13 +102,6 @@ public:
     }
 
 protected:
-    // A switch shown without a label of its own is named by its form row's label.
-    void showEvent(QShowEvent* event) override
-    {
-        QAbstractButton::showEvent(event);
-        if (accessibleName().isEmpty() && parentWidget())
-            setAccessibleName(formRowLabelOf(parentWidget()));
-    }
     void paintEvent(QPaintEvent*) override
     {
         const ColorTheme& c = ThemeManager::instance().palette();
@@ -113,6 +124,7 @@ protected:
 
 private:
     bool m_on = false;
+    QPointer<QWidget> m_label;
 };
 
 // The fixed pairs of text on background.
@@ -252,11 +264,7 @@ GlobalTouchSwitchWidget::GlobalTouchSwitchWidget(bool value, std::function<void(
     auto* knob = new TouchSwitchButton(value);
     knob->setObjectName(QStringLiteral("touchSwitch"));
     knob->setEnabled(!disabled);
-    // Named by the label beside it.
-    if (const auto* text = qobject_cast<const QLabel*>(label))
-        knob->setAccessibleName(text->text());
-    else if (label)
-        knob->setAccessibleName(accessibleTextsIn(label));
+    knob->setLabel(label);
     m_switch = knob;
     connect(m_switch, &QAbstractButton::clicked, this, [this] { report(); });
     if (switchFirst) {

@@ -44,6 +44,7 @@ protected:
         auto* column = new QVBoxLayout(&window);
         page = new QLineEdit;
         page->setObjectName(QStringLiteral("pageField"));
+        page->setAccessibleName(QStringLiteral("Søk"));
         column->addWidget(page);
         column->addStretch();
         test::showActive(&window);

@@ -37,6 +37,7 @@
 #include "widgets/date_field.h"
 #include "widgets/global_dialog.h"
 #include "widgets/pin_eye_button.h"
+#include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
@@ -695,6 +696,74 @@ TEST(SharedControlNames, AMarkReadsAsItsKindByItsRowsLabelWithItsState)
         EXPECT_EQ(bool(iface->state().checked), c.checked);
         EXPECT_EQ(bool(iface->state().checkStateMixed), c.mixed);
         EXPECT_EQ(test::namelessControls(&row), QStringList());
+    }
+}
+
+// A switch reads as a check box, on or off, by the label beside it as that label reads when
+// asked, also one filled after the switch was made, else by its form row's label.
+TEST(SharedControlNames, ASwitchReadsOnOrOffByItsLabelAsTheLabelReadsNow)
+{
+    struct Case {
+        const char* name;
+        bool on;
+        // The label beside it, and what is put in it once the switch is made; none: no label.
+        std::optional<QString> labelAtFirst;
+        QString labelLater;
+        QString rowLabel;
+        QString reads;
+    };
+    const Case cases[] = {
+        {"a label set when made", false, QStringLiteral("Kun på lager"), {}, {}, QStringLiteral("Kun på lager")},
+        {"a label filled later",
+         true,
+         QString(),
+         QStringLiteral("Vis merkede (3)"),
+         {},
+         QStringLiteral("Vis merkede (3)")},
+        {"a label that changes",
+         false,
+         QStringLiteral("Vis merkede (1)"),
+         QStringLiteral("Vis merkede (2)"),
+         {},
+         QStringLiteral("Vis merkede (2)")},
+        {"no label, in a form row", true, std::nullopt, {}, QStringLiteral("Aktiv"), QStringLiteral("Aktiv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* line = new QHBoxLayout(&window);
+        if (!c.rowLabel.isEmpty())
+            line->addWidget(new QLabel(c.rowLabel));
+        RichTextView* label = nullptr;
+        if (c.labelAtFirst) {
+            RichTextBuilder text;
+            if (!c.labelAtFirst->isEmpty())
+                text.parts = {SimpleRichTextX::normal(*c.labelAtFirst)};
+            label = new RichTextView(std::move(text));
+        }
+        int changes = 0;
+        auto* toggle = new GlobalTouchSwitchWidget(
+            c.on, [&changes](bool) { ++changes; }, label);
+        line->addWidget(toggle);
+        window.show();
+        QAccessibleInterface* before = QAccessible::queryAccessibleInterface(toggle->switchButton());
+        ASSERT_NE(before, nullptr);
+        if (!c.labelLater.isEmpty()) {
+            RichTextBuilder text;
+            text.parts = {SimpleRichTextX::normal(c.labelLater)};
+            label->setBuilder(std::move(text));
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(toggle->switchButton());
+        EXPECT_EQ(a->role(), QAccessible::CheckBox);
+        EXPECT_EQ(a->text(QAccessible::Name), c.reads);
+        EXPECT_TRUE(a->state().checkable);
+        EXPECT_EQ(bool(a->state().checked), c.on);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(changes, 1) << "a reader's press turns it";
+        toggle->setValue(!c.on);
+        EXPECT_EQ(bool(a->state().checked), !c.on);
+        EXPECT_EQ(test::namelessControls(&window), QStringList());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/text_theme.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/models/customer/customer.h"
 #include "l10n/app_localizations.h"
@@ -134,6 +135,8 @@ CustomerInfoElidedLabel::CustomerInfoElidedLabel(QString text, QFont font, QColo
     setFont(font);
     setToolTip(m_text);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Read whole, as it is drawn cut.
+    setAccessiblePaintedTexts(this, [this] { return QStringList{m_text}; });
 }
 
 QSize CustomerInfoElidedLabel::sizeHint() const

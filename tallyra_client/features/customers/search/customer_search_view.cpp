@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/customers/info/customer_info_dialog.h"
@@ -184,6 +185,8 @@ CustomerRowCellsWidget::CustomerRowCellsWidget(QWidget* parent) : QWidget(parent
 {
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(kCustomerCellSpacing);
+    // Read as the texts it draws; its columns of their own are read by themselves.
+    setAccessiblePaintedTexts(this, [this] { return texts(); });
 }
 
 CustomerRowCellsWidget::~CustomerRowCellsWidget() = default;

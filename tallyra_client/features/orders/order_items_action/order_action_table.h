@@ -16,8 +16,10 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/items_action/items_action_views.h"
+#include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
 #include "widgets/scrolling.h"
@@ -67,6 +69,7 @@ GlobalCheckboxWidget* orderActionMarkAll(const std::shared_ptr<Cubit>& cubit, co
                                                   spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
                                           }});
     box->setObjectName(objectName);
+    nameByCatalogue(box->box(), &AppLocalizations::markAll);
     return box;
 }
 

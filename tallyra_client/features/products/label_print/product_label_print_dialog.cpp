@@ -11,6 +11,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/models/product/store_product.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -185,6 +186,7 @@ ProductLabelPrintTableHeaderWidget::ProductLabelPrintTableHeaderWidget(std::shar
                                                   spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
                                           }});
     m_markAll->setObjectName(QStringLiteral("labelMarkAll"));
+    nameByCatalogue(m_markAll->box(), &AppLocalizations::markAll);
     row->addWidget(m_markAll);
     auto* titles = new QWidget;
     auto* columns = new QHBoxLayout(titles);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -320,6 +321,18 @@ TEST_F(PricelistViews, AnEditedCellShowsTheOldValueStruckThroughAndEnablesSaving
     // The stored 1299,00 shows as 1299, without its zero decimals.
     EXPECT_EQ(newPriceField(0)->text(), "1299");
     EXPECT_FALSE(oldValue(0, "pricelistNewPriceCell")->isVisible());
+    // The price field shows no label: a reader reads its column's title and its row's product.
+    // (The first row's field, shown before the header is placed, is not named yet.)
+    for (int row = 1; row < 4; ++row) {
+        const QString product =
+            priceRows().at(row)->findChild<QLabel*>(QStringLiteral("pricelistPriceProductName"))->text();
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(newPriceField(row)->lineEdit());
+        ASSERT_NE(field, nullptr);
+        const QString name = field->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(AppLocalizations::current().newPrice() + QStringLiteral(", ")))
+            << name.toStdString();
+        EXPECT_TRUE(name.contains(product)) << name.toStdString() << " lacks " << product.toStdString();
+    }
 
     replaceText(newPriceField(0)->lineEdit(), QStringLiteral("999,5"));
     EXPECT_TRUE(dialog->cubit()->state().priceHasChanges("price-helmet"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -355,6 +356,22 @@ TEST_F(CustomerSearchViews, TheRowsTextsStandInTheHeadersColumnsAndStayInsideThe
             EXPECT_LT(customerCellInk(cutShot, outside), 10) << "nothing drawn above or below the two lines";
         }
     EXPECT_EQ(rows().at(0)->findChild<CustomerRowCellsWidget*>()->shownText(0), QStringLiteral("Ingrid Solberg"));
+    // A reader reads a row by the texts its body draws, whole, an empty cell left out.
+    const struct {
+        int row;
+        const char* startsWith;
+        const char* holds;
+    } read[] = {{0, "Ingrid Solberg, ", "kunde1@epost.example"},
+                {1, "Lars Eriksen, ", "kunde2@epost.example"},
+                {2, "Nordmarka-Sykkelklubb-Ungdomsavdelingen-Treningsgruppe-Vest-og-Omegn, ", "kunde3@epost.example"}};
+    for (const auto& r : read) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rows().at(r.row)->rowButton());
+        ASSERT_NE(a, nullptr);
+        const QString name = a->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QLatin1String(r.startsWith))) << name.toStdString();
+        EXPECT_TRUE(name.contains(QLatin1String(r.holds))) << name.toStdString();
+        EXPECT_FALSE(name.contains(QStringLiteral(", ,"))) << name.toStdString();
+    }
     shoot(QStringLiteral("customers_page_long_name"));
     delete page;
 }

@@ -171,6 +171,8 @@ private:
         auto* e = new QLineEdit(parent);
         e->setPlaceholderText(QString::fromUtf8(placeholder));
         e->setObjectName(QString::fromUtf8(placeholder));
+        // Named as a labelled field of the form is: a placeholder alone is gone once typed in.
+        e->setAccessibleName(e->placeholderText());
         e->setGeometry(x, y, w, 40);
         return e;
     }
