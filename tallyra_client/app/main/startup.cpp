@@ -37,6 +37,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/fonts.h"
 #include "core/theme/text_theme.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_tracker.h"
 #include "data/network/network_manager.h"
 #include "devtools/gate/devtools_gate.h"
@@ -290,6 +291,8 @@ const StartupFailureRecord* startupFailure() { return failureRecord() ? &*failur
 
 QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
 {
+    // Also a start that fails shows its screen to a reader as the program's other screens.
+    installAccessibleInterfaces();
     QPointer<QMainWindow> guard(window);
     applyStartupWindowSize(window);
 

@@ -521,13 +521,18 @@ QAccessibleInterface* accessibleAsFactory(const QString& className, QObject* obj
 
 } // namespace
 
-void setAccessibleAs(QWidget* w, AccessibleAs as)
+void installAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&accessibleAsFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void setAccessibleAs(QWidget* w, AccessibleAs as)
+{
+    installAccessibleInterfaces();
     if (!registry().contains(w))
         QObject::connect(w, &QObject::destroyed, [w] { registry().remove(w); });
     registry().insert(w, std::move(as));

@@ -36,6 +36,10 @@ struct AccessibleAs {
     int columnCount = 0;
 };
 
+// Puts the program's own reader interfaces (the scroll panes, what setAccessibleAs says) before
+// Qt's; once, with the application made, before the first window. setAccessibleAs does it too.
+void installAccessibleInterfaces();
+
 // Makes w read as `as` says, also when its interface was asked for before.
 void setAccessibleAs(QWidget* w, AccessibleAs as);
 
