@@ -7,6 +7,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -522,9 +523,13 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashShowsInItsOwnCurrencyOnTheTillsRep
     EXPECT_EQ(partly.settlementTotals.remaining, 159800 - 28500);
 
     const DeviceInfo& device = DeviceManager::instance().deviceInfo();
-    const Base64EncodedFile file = runTask(
-        repositories.reportsRepository().getZReport(api::DateTime::fromQDateTime(appClock().now()), order.storeUid,
-                                                    device.tenantInfo.tenantUid, device.tillInfo.tillUid));
+    // The shop's day as a wall-clock reading, as the report's dialog asks for it: just after midnight
+    // there the UTC date is still the day before.
+    const QTimeZone shopZone(h.standin().store().tenant.timezone.toUtf8());
+    ASSERT_TRUE(shopZone.isValid());
+    const Base64EncodedFile file = runTask(repositories.reportsRepository().getZReport(
+        api::DateTime::fromQDateTime(QDateTime(appClock().now().toTimeZone(shopZone).date(), QTime(12, 0))),
+        order.storeUid, device.tenantInfo.tenantUid, device.tillInfo.tillUid));
     QByteArray pdf = QByteArray::fromBase64(file.content.toLatin1());
     QBuffer buffer(&pdf);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
