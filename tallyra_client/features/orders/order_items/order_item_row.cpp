@@ -94,15 +94,14 @@ public:
     // The widget that draws the cells is read as the texts they draw, in their order.
     void readAsTheirTexts(QWidget* host) const
     {
-        setAccessibleAs(host, {.role = QAccessible::StaticText, .name = [this] {
-                                   QStringList texts;
-                                   for (const auto& cell : m_cells)
-                                       for (const ListCellLine& line : cell->block().lines())
-                                           for (const ListCellPart& part : line.parts)
-                                               if (!part.text.trimmed().isEmpty())
-                                                   texts << part.text.simplified();
-                                   return texts.join(u' ');
-                               }});
+        setAccessiblePaintedTexts(host, [this] {
+            QStringList texts;
+            for (const auto& cell : m_cells)
+                for (const ListCellLine& line : cell->block().lines())
+                    for (const ListCellPart& part : line.parts)
+                        texts << part.text;
+            return texts;
+        });
     }
 
     void paint(QWidget* host, QPainter& p, const QRect& exposed) const
