@@ -109,14 +109,18 @@ QCoro::Task<void> OrderReceiptCopyCubit::onPrintOrder(OrderPrintTypeENUM type, Q
     const Order order = state().order;
     const std::optional<QString> receiptUid = state().receiptUid;
     const QString tenantUid = receiptCopyDevice().tenantInfo.tenantUid;
-    auto task = AsyncState<>::guard([this, request, order, receiptUid, tenantUid]() -> QCoro::Task<void> {
-        if (receiptCopyIsBlank(receiptUid))
-            return m_repositories.orders.printOrder(request, order.orderUid, order.storeUid, tenantUid);
-        return m_repositories.receipts.printReceipt(request, *receiptUid, order.storeUid, tenantUid);
-    });
-    AsyncState<> outcome = co_await std::move(task);
+    std::exception_ptr failure;
+    try {
+        auto call = receiptCopyIsBlank(receiptUid)
+            ? m_repositories.orders.printOrder(request, order.orderUid, order.storeUid, tenantUid)
+            : m_repositories.receipts.printReceipt(request, *receiptUid, order.storeUid, tenantUid);
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     OrderReceiptCopyState done = withIdleOperations();
-    done.printState = std::move(outcome);
+    done.printState = !failure ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
+    done.earlierPrintMayHaveGone = failure && (isWriteOutcomeUnknown(failure) || done.earlierPrintMayHaveGone);
     emit(done);
 }
 

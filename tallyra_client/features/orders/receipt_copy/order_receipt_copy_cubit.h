@@ -32,6 +32,8 @@ struct OrderReceiptCopyState {
     bool sendAnswerLost = false;
     bool earlierSendMayHaveGone = false;
     AsyncState<> printState;
+    // An earlier print's answer was lost: it may have printed, so the next print asks first.
+    bool earlierPrintMayHaveGone = false;
     // The file name once saved.
     AsyncState<QString> downloadPdfState;
     AsyncState<> printAsPdfState;

@@ -169,8 +169,7 @@ void OrderReceiptPrintOrderView::render()
         auto* error = GlobalErrorWidget::retry(
             [self] {
                 if (self)
-                    spawn(self->m_cubit->onPrintOrder(self->m_type, self->m_printerUid),
-                          QStringLiteral("OrderReceiptPrintOrderView.retry"));
+                    self->printAgain();
             },
             l.somethingWentWrong(), true, s.printState.error);
         error->setObjectName(QStringLiteral("receiptCopyPrintError"));
@@ -187,6 +186,24 @@ void OrderReceiptPrintOrderView::render()
                 self->m_closeDialog();
         });
     }
+}
+
+void OrderReceiptPrintOrderView::printAgain()
+{
+    if (m_cubit->state().printState.isInProgress())
+        return;
+    auto print = [cubit = m_cubit, type = m_type, printer = m_printerUid] {
+        return cubit->onPrintOrder(type, printer);
+    };
+    // An earlier print may have gone out: a second paper copy only on the user's yes.
+    if (!m_cubit->state().earlierPrintMayHaveGone) {
+        spawn(print(), QStringLiteral("OrderReceiptPrintOrderView.retry"));
+        return;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    const QString title = m_type == OrderPrintTypeENUM::giftcard ? l.orderCopyToCustomerDialogPrintGiftcardOptionLabel()
+                                                                 : l.orderReceiptTaskTypePrintReceipt();
+    askThenSendAgain(this, title, l.printAgainAfterLostAnswer(), print);
 }
 
 QCoro::Task<void> OrderReceiptPrintOrderView::openAsDialog(QWidget* context, Order order, QString printerUid,

@@ -39,6 +39,8 @@ public:
 
 private:
     void render();
+    // Prints again; after a lost answer only on the user's yes.
+    void printAgain();
     std::shared_ptr<OrderReceiptCopyCubit> m_cubit;
     OrderPrintTypeENUM m_type;
     QString m_printerUid;

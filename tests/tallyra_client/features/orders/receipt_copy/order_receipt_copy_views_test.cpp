@@ -164,6 +164,70 @@ TEST_F(ReceiptCopyViewsTest, PrintFailureOffersARetry)
     EXPECT_TRUE(dialogOpen()) << "a failed print stays open";
 }
 
+// A print whose answer was lost may have printed: "Try again" asks first, and prints once more
+// only on the user's yes; a refused print is tried again at once.
+TEST_F(ReceiptCopyViewsTest, APrintWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    const QString path = OrderReceiptContext::tenantPath("/stores/store-1/receipts/r-9/print");
+    const AppLocalizations& l = AppLocalizations::current();
+    const auto question = [&] { return shown<QLabel*>(QStringLiteral("confirmDialogBody")); };
+    const auto posts = [&] { return ctx.pathsOf("POST").count(path); };
+    const auto failedShown = [&] { return shown<QWidget*>(QStringLiteral("receiptCopyPrintError")) != nullptr; };
+    struct Case {
+        const char* label;
+        std::function<void(RecordingClient&)> fail;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"a gateway's 504", [&](RecordingClient& c) { c.script("POST", path, 504, QByteArray()); }, true},
+        {"timed out",
+         [&](RecordingClient& c) {
+             c.scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException()));
+         },
+         true},
+        {"refused",
+         [&](RecordingClient& c) {
+             c.script("POST", path, 404, R"({"code":"ErrNotFound","message":"No printer pr-receipt-1"})");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const qsizetype before = posts();
+        c.fail(*ctx.client);
+        openDialog(args(receiptContextOrder(), QStringLiteral("r-9")));
+        tap(Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil(failedShown));
+        EXPECT_EQ(posts(), before + 1);
+        pumpEvents(20);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        if (c.asks) {
+            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+            pumpEvents(300);
+            EXPECT_EQ(question()->text(), l.printAgainAfterLostAnswer());
+            EXPECT_EQ(posts(), before + 1) << "nothing printed before the answer";
+            if (c.label == cases.front().label)
+                screenshot(&window, "receipt_copy_print_again_question");
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+            pumpEvents(50);
+            EXPECT_EQ(posts(), before + 1) << "a no prints nothing";
+            EXPECT_TRUE(failedShown());
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+            pumpEvents(300);
+            tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+        auto* view = shown<OrderReceiptPrintOrderView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return view->shownText() == "The receipt was sent to printer"; }));
+        EXPECT_EQ(posts(), before + 2) << "printed once more";
+        ctx.clock.advance(2000);
+        ASSERT_TRUE(pumpUntil([&] { return !dialogOpen(); }));
+        pumpEvents(20);
+    }
+}
+
 TEST_F(ReceiptCopyViewsTest, TheStandAlonePrintShowsItsWorkAndCannotBeClosedMeanwhile)
 {
     struct PrintViewCase {
