@@ -42,11 +42,11 @@ constexpr WriteRow kRows[] = {
     {"updateOrderDiscount", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
     {"deleteOrderDiscount", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
     {"askCustomerForConsentOnOrder", W::guard, "", "", "Sale", kMayHaveGone},
-    {"updateGiftcardDetails", W::readBack, "", "getGiftcardDetails", "Sale", kSameTwice},
+    {"updateGiftcardDetails", W::readBack, "", "getGiftcardDetails", "Sale", "the card is read and the cards shown as read: a date it holds is done; else the form stays, and a date that lands later is shown"},
 
     // Payment and receipts
     {"createOrderSettlement", W::uid, "settlementUid", "getOrder", "Payment", "the order's settlements are read: one the backend holds is followed (running: polled, cancellable); none: only the same payment may be tried again, the order is read every 3 s until it lands or its time has passed"},
-    {"updateOrderSettlement", W::readBack, "", "getOrder", "Payment", "the order and the settlement are read after every try"},
+    {"updateOrderSettlement", W::readBack, "", "getReceipt", "Payment", "the receipt is read and shown: a due date it holds is done; else one that lands later is shown"},
     {"deleteOrderSettlement", W::readBack, "", "getOrder", "Payment", "the order and the settlement are read after every try"},
     {"createSettlementOnReceipt", W::uid, "settlementUid", "getReceipt", "Payment", "the receipt's settlements are read; only the same payment may be tried again"},
     {"deleteSettlementOnReceipt", W::readBack, "", "getReceipt", "Payment", "the receipt and the settlement are read after every try"},
@@ -56,11 +56,11 @@ constexpr WriteRow kRows[] = {
     {"addPaymentForSettlement", W::guard, "", "getOrder", "Payment", "the invoice's payments are read; the payment is registered again only on the user's yes"},
     {"createCaptureOnReceipt", W::uid, "captureUid", "getReceipt", "Payment", kDuplicateReadBack},
     {"createReceiptOnOrder", W::uid, "orderReceiptUid", "getReceipt", "Payment", "the receipt is read back by its uid: one that landed is the one made; else the same lines go again under the same uid"},
-    {"deleteReceipt", W::readBack, "", "getReceipt", "Payment", kDeletedTwice},
-    {"printOrderReceipt", W::guard, "", "", "Receipts", "nothing tells whether the copy went out: it is told as one that may have gone, and printed again only when the user asks"},
+    {"deleteReceipt", W::readBack, "", "getReceipt", "Payment", "read again: a receipt that is gone was deleted, and one refused as not found on a repeat counts as deleted"},
+    {"printOrderReceipt", W::guard, "", "", "Receipts", "nothing tells whether the copy went out: it is told as one that may have gone, and printing again asks the user first"},
     {"retryFailedReceiptTasks", W::readBack, "", "listReceiptTasks", "Receipts", "the receipt's tasks are read; only failed tasks are run again"},
     {"sendOrderReceiptByEmail", W::guard, "", "", "Receipts", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
-    {"sendEhfInvoice", W::guard, "", "getReceipt", "Receipts", "the receipt is read; the invoice is sent again only on the user's yes"},
+    {"sendEhfInvoice", W::guard, "", "getEhfInvoiceStatus", "Receipts", "the invoice's status is read and shown; one that changed went, else it is looked for while it may land, and the invoice is sent again only on the user's yes"},
     {"printOrder", W::guard, "", "", "Orders", kMayHaveGone},
     {"sendOrderByEmail", W::guard, "", "", "Orders", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
 
@@ -107,8 +107,8 @@ constexpr WriteRow kRows[] = {
 
     // Products and stock
     {"printProducts", W::guard, "", "", "Products", kMayHaveGone},
-    {"setProductWarehouseStock", W::readBack, "", "getStockForProductInWarehouse", "Stock", "the stock is set, the same when set twice; the warehouse's stock is read"},
-    {"moveProductWarehouseStock", W::guard, "", "listWarehouseProductStockHistory", "Stock", "the stock is read; the move is sent again only on the user's yes"},
+    {"setProductWarehouseStock", W::guard, "", "getStockForProductInWarehouse", "Stock", "a withdrawal is taken again when sent twice: the stock is read and shown; a change it shows is done, else it is looked for while it may land and nothing is sent meanwhile"},
+    {"moveProductWarehouseStock", W::guard, "", "getStockForProductInWarehouse", "Stock", "the stock is read and shown; a move it shows is done, else it is looked for while it may land and nothing is sent meanwhile"},
 
     // Pricelists and campaigns
     {"createPricelist", W::uid, "pricelistUid", "getPricelist", "Pricelists", kUidForm},

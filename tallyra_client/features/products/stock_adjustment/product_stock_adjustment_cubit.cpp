@@ -235,6 +235,12 @@ QCoro::Task<void> ProductStockAdjustmentCubit::onSubmitted()
     const ProductStockAdjustmentState s = state();
     if (s.productStock.isError() || !s.adjustmentType || !s.warehouse)
         co_return;
+    if (m_landingLook.isLooking()) {
+        ProductStockAdjustmentState told = state();
+        told.stockAdjustingState = AsyncState<>::failed(lostAnswerText(WriteWay::guard));
+        emit(std::move(told));
+        co_return;
+    }
     const StockAdjustmentType type = *s.adjustmentType;
     const bool move = type == StockAdjustmentType::moveBetweenWarehouses;
     // The warehouse is part of the path and the target is the move's body: nothing goes without.
@@ -261,6 +267,7 @@ QCoro::Task<void> ProductStockAdjustmentCubit::onSubmitted()
     ProductStockAdjustmentState next = state();
     next.stockAdjustingState = AsyncState<>::inProgress();
     emit(next);
+    std::exception_ptr failure;
     try {
         if (move) {
             auto moving = moveStockToWarehouse(s.quantity.value_or(0), serialnumbers, s.targetWarehouse->warehouseUid);
@@ -273,11 +280,75 @@ QCoro::Task<void> ProductStockAdjustmentCubit::onSubmitted()
         }
         next = state();
         next.stockAdjustingState = AsyncState<>::complete();
+        emit(std::move(next));
+        co_return;
     } catch (...) {
-        next = state();
-        next.stockAdjustingState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        failure = std::current_exception();
     }
+    auto recovering = afterAdjustmentFailed(failure, s);
+    co_await std::move(recovering);
+}
+
+namespace {
+
+// Whether the stock read after the write shows the change sent: a withdrawal or a move took its
+// quantity out of the stock before it, a new level or cost is the one sent.
+bool stockShowsAdjustment(const ProductStockAdjustmentState& sent, const Stock& now)
+{
+    const std::optional<Stock>& before = sent.productStock.data;
+    const qint64 quantity = sent.quantity.value_or(0);
+    switch (sent.adjustmentType.value_or(StockAdjustmentType::adjustQuantity)) {
+    case StockAdjustmentType::adjustQuantity:
+    case StockAdjustmentType::moveBetweenWarehouses:
+        return before && now.quantityStock == before->quantityStock - quantity;
+    case StockAdjustmentType::setNewQuantity:
+        return now.quantityStock == quantity && (!sent.newAverageCost || now.averageCost == *sent.newAverageCost);
+    case StockAdjustmentType::setCostPrice:
+        return sent.newAverageCost && now.averageCost == *sent.newAverageCost;
+    }
+    return false;
+}
+
+} // namespace
+
+QCoro::Task<void> ProductStockAdjustmentCubit::afterAdjustmentFailed(std::exception_ptr failure,
+                                                                     ProductStockAdjustmentState sent)
+{
+    auto self = selfPtr(this);
+    const QString productUid = sent.product.productUid;
+    const QString storeUid = sent.storeUid;
+    const QString warehouseUid = sent.warehouse->warehouseUid;
+    const auto readStock = [this, productUid, storeUid, warehouseUid] {
+        return m_repository.getStockForProductInWarehouse(productUid, storeUid, m_user.tenantUid, warehouseUid);
+    };
+    auto reading = readBackAfter<Stock>(failure, readStock);
+    const std::optional<Stock> held = co_await std::move(reading);
+    const bool landed = held && stockShowsAdjustment(sent, *held);
+    ProductStockAdjustmentState next = state();
+    if (held)
+        next.productStock = AsyncData<Stock>::complete(*held);
+    next.stockAdjustingState = landed ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
     emit(std::move(next));
+    if (landed || !isWriteOutcomeUnknown(failure))
+        co_return;
+    // It may still land: the stock is shown once it changes, as after an answer.
+    lookUntilChangedWhileOpen<Stock>(
+        *this, m_landingLook, held.value_or(sent.productStock.data.value_or(Stock{})),
+        [productUid, storeUid, warehouseUid](ProductStockAdjustmentCubit& c) {
+            return c.m_repository.getStockForProductInWarehouse(productUid, storeUid, c.m_user.tenantUid, warehouseUid);
+        },
+        [](ProductStockAdjustmentCubit& c, Stock now) {
+            ProductStockAdjustmentState shown = c.state();
+            shown.productStock = AsyncData<Stock>::complete(std::move(now));
+            shown.stockAdjustingState = AsyncState<>::complete();
+            c.emit(std::move(shown));
+        });
+}
+
+void ProductStockAdjustmentCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 QCoro::Task<void> ProductStockAdjustmentCubit::moveStockToWarehouse(qint64 quantity, QList<QString> serialnumbers,

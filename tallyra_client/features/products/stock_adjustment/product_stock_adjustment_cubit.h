@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/warehouse/warehouse_access.h"
 #include "data/repository/stock_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -72,14 +74,21 @@ public:
     QCoro::Task<void> moveStockToWarehouse(qint64 quantity, QList<QString> serialnumbers, QString targetWarehouseUid);
 
     const TallyraUser& user() const { return m_user; }
+    // A change whose answer was lost may still land: it is looked for, and nothing is sent meanwhile.
+    bool adjustmentMayStillLand() const { return m_landingLook.isLooking(); }
+    void close() override;
 
 private:
     ProductStockAdjustmentCubit(ProductStockAdjustmentState initial, StockRepository repository, TallyraUser user);
     // Every state but a write's outcome leaves with an idle write state.
     void publishState(ProductStockAdjustmentState next);
     static void resetParameters(ProductStockAdjustmentState& s);
+    // A write that failed: after a lost answer the stock is read back and shown; a change it
+    // shows is done, else it is looked for while it may land.
+    QCoro::Task<void> afterAdjustmentFailed(std::exception_ptr failure, ProductStockAdjustmentState sent);
     StockRepository m_repository;
     TallyraUser m_user;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra
