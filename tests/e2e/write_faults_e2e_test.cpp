@@ -50,6 +50,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
 #include "data/repository/device_repository.h"
+#include "data/repository/giftcard_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/price_repository.h"
@@ -81,11 +82,13 @@
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "features/orders/receipts/order_receipts_cubits.h"
+#include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
@@ -109,6 +112,7 @@
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "tallyra_api/gen/ReceiptStateENUM.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
 #include "widgets/banner.h"
@@ -199,7 +203,18 @@ enum class Kind {
     receiptCopyEmail,
     orderLineCredit,
     pickupLabel,
-    receivementReceived
+    receivementReceived,
+    receiptPayment,
+    prePayment,
+    prePaymentRefund,
+    receiptDueDate,
+    receiptPaymentRemoved,
+    giftcardValidTo,
+    receiptDeleted,
+    ehfInvoiceSent,
+    stockWithdrawal,
+    stockMove,
+    customerUpdate
 };
 
 const char* nameOf(Fault f)
@@ -358,6 +373,28 @@ const char* nameOf(Kind k)
         return "pickupLabel";
     case Kind::receivementReceived:
         return "receivementReceived";
+    case Kind::receiptPayment:
+        return "receiptPayment";
+    case Kind::prePayment:
+        return "prePayment";
+    case Kind::prePaymentRefund:
+        return "prePaymentRefund";
+    case Kind::receiptDueDate:
+        return "receiptDueDate";
+    case Kind::receiptPaymentRemoved:
+        return "receiptPaymentRemoved";
+    case Kind::giftcardValidTo:
+        return "giftcardValidTo";
+    case Kind::receiptDeleted:
+        return "receiptDeleted";
+    case Kind::ehfInvoiceSent:
+        return "ehfInvoiceSent";
+    case Kind::stockWithdrawal:
+        return "stockWithdrawal";
+    case Kind::stockMove:
+        return "stockMove";
+    case Kind::customerUpdate:
+        return "customerUpdate";
     }
     return "";
 }
@@ -495,6 +532,28 @@ const char* operationOf(Kind k)
         return "printOrder";
     case Kind::receivementReceived:
         return "updateReceivement";
+    case Kind::receiptPayment:
+        return "createSettlementOnReceipt";
+    case Kind::prePayment:
+        return "createOrderPrePaymentSettlement";
+    case Kind::prePaymentRefund:
+        return "refundOrderPrePaymentSettlement";
+    case Kind::receiptDueDate:
+        return "updateOrderSettlement";
+    case Kind::receiptPaymentRemoved:
+        return "deleteSettlementOnReceipt";
+    case Kind::giftcardValidTo:
+        return "updateGiftcardDetails";
+    case Kind::receiptDeleted:
+        return "deleteReceipt";
+    case Kind::ehfInvoiceSent:
+        return "sendEhfInvoice";
+    case Kind::stockWithdrawal:
+        return "setProductWarehouseStock";
+    case Kind::stockMove:
+        return "moveProductWarehouseStock";
+    case Kind::customerUpdate:
+        return "updateCustomer";
     }
     return "";
 }
@@ -566,7 +625,18 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::receiptCopyEmail,
                               Kind::orderLineCredit,
                               Kind::pickupLabel,
-                              Kind::receivementReceived};
+                              Kind::receivementReceived,
+                              Kind::receiptPayment,
+                              Kind::prePayment,
+                              Kind::prePaymentRefund,
+                              Kind::receiptDueDate,
+                              Kind::receiptPaymentRemoved,
+                              Kind::giftcardValidTo,
+                              Kind::receiptDeleted,
+                              Kind::ehfInvoiceSent,
+                              Kind::stockWithdrawal,
+                              Kind::stockMove,
+                              Kind::customerUpdate};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -707,7 +777,7 @@ protected:
         st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
         return runTask(repositories.orderRepository().getOrder(made.orderUid, kStore, kTenant));
     }
-    void openPayment(const Order& order)
+    void openPayment(const Order& order, PaymentDialogOptions options = {})
     {
         PaymentDialogDeps deps;
         deps.backend =
@@ -721,13 +791,13 @@ protected:
         deps.steps = steps;
         deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
                                                   repositories.stockRepository());
-        auto run = [](QWidget* context, QString orderUid, PaymentDialogDeps d,
+        auto run = [](QWidget* context, QString orderUid, PaymentDialogDeps d, PaymentDialogOptions options,
                       std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
-            auto dialog = PaymentDialog::open(context, PaymentDialogOptions{}, orderUid, kStore, std::move(d));
+            auto dialog = PaymentDialog::open(context, options, orderUid, kStore, std::move(d));
             const std::optional<OrderPaymentModalResult> r = co_await std::move(dialog);
             *out = r;
         };
-        spawn(run(&window, order.orderUid, std::move(deps), &result));
+        spawn(run(&window, order.orderUid, std::move(deps), std::move(options), &result));
     }
     PaymentDialogView* paymentView() const { return window.findChild<PaymentDialogView*>(); }
     void pay(PaymentMethodCodeENUM code, QList<QPair<PaymentMethodParameter, QString>> params = {})
@@ -2771,6 +2841,422 @@ protected:
         EXPECT_LE(sent(QStringLiteral("updateReceivement")) - sentBefore, 2) << "sent again only by the seller";
     }
 
+    // ---- A cash payment on a receipt, a pre-payment and a pre-payment paid back, through the
+    // payment dialog: the settlement of the dialog's uid is booked once (none when refused), and
+    // the session holds it as the store does.
+
+    void settlementKindOnce(Kind kind, Fault fault)
+    {
+        // The store takes pre-payments in cash.
+        for (standin::StandinShop& shop : h.standin().store().stores)
+            for (auto& method : shop.paymentMethods)
+                if (method.settlementCode == QLatin1String("CASH"))
+                    method.allowPrepayment = true;
+        const Order order = seedOrder();
+        const QString orderUid = order.orderUid;
+        PaymentDialogOptions options;
+        QString receiptUid;
+        QString prePaidUid;
+        if (kind == Kind::receiptPayment) {
+            ReceiptCreateRequest create;
+            create.orderItemUids = {order.items.value(0).orderItemUid};
+            options.orderReceipt =
+                runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant));
+            receiptUid = options.orderReceipt->orderReceiptUid;
+        } else if (kind == Kind::prePayment) {
+            options.type = PaymentTypeENUM::prePayment;
+        } else {
+            // 249,00 paid in advance in cash, paid back in cash.
+            SettlementCreate paid;
+            paid.amount = 24900;
+            paid.settlementCode = QStringLiteral("CASH");
+            paid.settlementUid = newClientUid();
+            const Settlement made = runTask(
+                repositories.orderRepository().createOrderPrePaymentSettlement(paid, orderUid, kStore, kTenant));
+            prePaidUid = made.settlementUid;
+            options.type = PaymentTypeENUM::prePaymentRefund;
+            options.prePaymentSettlement = made;
+        }
+        // The cash settlements the write may book: on the receipt, or on the order beside the one paid in advance.
+        auto stored = [this, orderUid, receiptUid, prePaidUid] {
+            QStringList out;
+            if (!receiptUid.isEmpty()) {
+                const auto r = h.standin()
+                                   .store()
+                                   .table(standin::order_figures::kOrderReceipts)
+                                   .get<api::ReceiptResponseSchema>(receiptUid);
+                for (const auto& s : r->settlements)
+                    if (s.settlementCode == QLatin1String("CASH"))
+                        out << QStringLiteral("%1 %2").arg(s.amount).arg(
+                            s.state == api::SettlementStateENUM::complete ? "COMPLETE" : "OTHER");
+                return out;
+            }
+            for (const auto& s : settlementsOf(orderUid, "CASH"))
+                if (s.settlementUid != prePaidUid)
+                    out << QStringLiteral("%1 %2").arg(s.amount).arg(
+                        s.state == api::SettlementStateENUM::complete ? "COMPLETE" : "OTHER");
+            return out;
+        };
+        auto shown = [this, receiptUid, prePaidUid] {
+            QStringList out;
+            const PaymentData& data = paymentView()->session()->paymentData();
+            const QList<Settlement> held = receiptUid.isEmpty()
+                ? (data.order ? data.order->settlements : QList<Settlement>{})
+                : (data.orderReceipt ? data.orderReceipt->settlements : QList<Settlement>{});
+            for (const Settlement& s : held)
+                if (s.settlementCode == SettlementCodeENUM::cash && s.settlementUid != prePaidUid)
+                    out << QStringLiteral("%1 %2").arg(s.amount).arg(
+                        s.state == SettlementStateENUM::complete ? "COMPLETE" : "OTHER");
+            return out;
+        };
+        openPayment(order, options);
+        const QString op = QString::fromLatin1(operationOf(kind));
+        h.standin().faultRoute(op, routeFault(fault));
+        pay(PaymentMethodCodeENUM::cash);
+        if (HasFatalFailure())
+            return;
+        if (fault == Fault::refuse) {
+            ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+            ASSERT_TRUE(pressGoBack()) << "a refused payment may be left";
+            ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentProcessingView")); }, 10000));
+            EXPECT_TRUE(stored().isEmpty()) << "nothing booked";
+            EXPECT_EQ(sent(op), 1);
+            return;
+        }
+        bool wentBack = false;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                if (pressGoBack())
+                    wentBack = true;
+                return wentBack || flowEndsWithACompletedPayment();
+            },
+            kRecoveryMs));
+        EXPECT_FALSE(wentBack) << "no way back while the payment may still run";
+        test::pumpUntil([&] { return shown() == stored(); }, 5000);
+        ASSERT_EQ(stored().size(), 1) << "booked once";
+        EXPECT_TRUE(stored().first().endsWith(QStringLiteral(" COMPLETE"))) << stored().first().toStdString();
+        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+    }
+
+    // A receipt paid in cash, its payment given a due date from the receipt's details: the due
+    // date the store's receipt holds, and the one the details show.
+    void receiptDueDateOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        ReceiptCreateRequest create;
+        create.orderItemUids = {order.items.value(0).orderItemUid};
+        const QString receiptUid =
+            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        SettlementCreate cash;
+        cash.amount = 24900;
+        cash.settlementCode = QStringLiteral("CASH");
+        cash.settlementUid = newClientUid();
+        const QString settlementUid =
+            runTask(repositories.receiptRepository().createSettlementOnReceipt(cash, receiptUid, kStore, kTenant))
+                .settlementUid;
+        const ReceiptResponse receipt =
+            runTask(repositories.receiptRepository().getReceipt(receiptUid, kStore, kTenant));
+        receiptDetails = ReceiptDetailsCubit::create(
+            std::nullopt, order, receipt,
+            {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()});
+        const auto dueDateOf = [settlementUid](const QList<Settlement>& settlements) {
+            for (const Settlement& s : settlements)
+                if (s.settlementUid == settlementUid)
+                    for (const SettlementParameterResponse& p : s.parameters)
+                        if (p.key == QLatin1String("DUE_DATE"))
+                            return p.value;
+            return QStringLiteral("(none)");
+        };
+        auto stored = [this, receiptUid, settlementUid] {
+            const auto r = h.standin()
+                               .store()
+                               .table(standin::order_figures::kOrderReceipts)
+                               .get<api::ReceiptResponseSchema>(receiptUid);
+            for (const auto& s : r->settlements)
+                if (s.settlementUid == settlementUid)
+                    for (const auto& p : s.parameters)
+                        if (p.key == QLatin1String("DUE_DATE"))
+                            return p.value;
+            return QStringLiteral("(none)");
+        };
+        auto shown = [this, dueDateOf] { return dueDateOf(receiptDetails->state().receipt.settlements); };
+        writeOnce(
+            kind, fault, stored, shown,
+            [this, settlementUid] {
+                runTask(receiptDetails->onSettlementDueDateUpdated(QDate(2027, 2, 1), settlementUid));
+            },
+            QString::fromStdString(api::DateTime::utc(2027, 2, 1).toIsoString()));
+    }
+
+    // A cash payment of 100,00 on a receipt of the order's line, removed in the payment panel:
+    // the payment's state on the store's receipt and on the receipt the panel holds.
+    void receiptPaymentRemovedOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        ReceiptCreateRequest create;
+        create.orderItemUids = {order.items.value(0).orderItemUid};
+        const QString receiptUid =
+            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        SettlementCreate cash;
+        cash.amount = 10000;
+        cash.settlementCode = QStringLiteral("CASH");
+        cash.settlementUid = newClientUid();
+        const Settlement paid =
+            runTask(repositories.receiptRepository().createSettlementOnReceipt(cash, receiptUid, kStore, kTenant));
+        const Order reread = runTask(repositories.orderRepository().getOrder(order.orderUid, kStore, kTenant));
+        openOrderPayment(order.orderUid, reread.items);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return orderPayment->state().initState.isComplete() && orderPayment->state().paymentData
+                    && orderPayment->state().paymentData->orderReceipt;
+            },
+            10000));
+        ASSERT_EQ(orderPayment->state().paymentData->orderReceipt->orderReceiptUid, receiptUid);
+        const QString uid = paid.settlementUid;
+        auto stored = [this, receiptUid, uid] {
+            const auto r = h.standin()
+                               .store()
+                               .table(standin::order_figures::kOrderReceipts)
+                               .get<api::ReceiptResponseSchema>(receiptUid);
+            for (const auto& s : r->settlements)
+                if (s.settlementUid == uid)
+                    return s.state == api::SettlementStateENUM::terminated ? QStringLiteral("TERMINATED")
+                                                                           : QStringLiteral("COMPLETE");
+            return QStringLiteral("(none)");
+        };
+        auto shown = [this, uid] {
+            const std::optional<PaymentData>& data = orderPayment->state().paymentData;
+            if (data && data->orderReceipt)
+                for (const Settlement& s : data->orderReceipt->settlements)
+                    if (s.settlementUid == uid)
+                        return s.isTerminated() ? QStringLiteral("TERMINATED") : QStringLiteral("COMPLETE");
+            return QStringLiteral("(none)");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this, paid] { runTask(orderPayment->onDeleteSettlement(paid)); },
+            QStringLiteral("TERMINATED"));
+    }
+
+    // A gift card's valid-until date moved a year on in the gift card dialog: the date the store
+    // holds, and the one the dialog shows.
+    void giftcardValidToOnce(Kind kind, Fault fault)
+    {
+        const QString number = QStringLiteral("7000123400000001");
+        giftcards = GiftcardDetailsCubit::create(GiftcardDetailsBackend::of(repositories.giftcardRepository()),
+                                                 {{number, std::nullopt, std::nullopt}});
+        runTask(giftcards->onInit(GiftcardTypeSelectedENUM::tallyra));
+        ASSERT_TRUE(test::pumpUntil([&] { return giftcards->state().giftcardDetails.isComplete(); }, 10000));
+        const auto textOf = [](const std::optional<api::DateTime>& d) {
+            return d ? QString::fromStdString(d->toIsoString()) : QStringLiteral("(none)");
+        };
+        // The store holds the demo's cards until the first change.
+        const QString demoValidTo = textOf(api::DateTime::parse("2027-12-31T22:59:59.000Z"));
+        auto stored = [this, number, textOf, demoValidTo] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("giftcards")).find(number);
+            return row ? textOf(api::DateTime::parse(row->at("card").value("validTo", std::string()))) : demoValidTo;
+        };
+        auto shown = [this, textOf] {
+            const auto& cards = giftcards->state().giftcardDetails;
+            return cards.isComplete() && !cards.data->isEmpty() ? textOf(cards.data->first().validTo)
+                                                                : QStringLiteral("(not shown)");
+        };
+        const GiftcardDetails card = giftcards->state().giftcardDetails.data->first();
+        GiftCardFormData form = GiftCardFormData::fromGiftCardDetails(card);
+        form.validTo = QDateTime(QDate(2028, 12, 31), QTime(22, 59, 59), Qt::UTC);
+        writeOnce(
+            kind, fault, stored, shown, [this, form] { runTask(giftcards->onEditValidTo(form)); },
+            QString::fromStdString(api::DateTime::utc(2028, 12, 31, 22, 59, 59).toIsoString()));
+    }
+
+    template <class Step>
+    bool flowShows() const
+    {
+        const PaymentDialogView* view = paymentView();
+        return view && view->flow() && !view->flow()->stack().isEmpty()
+            && std::holds_alternative<Step>(view->flow()->stack().last());
+    }
+    bool flowEndsWithACompletedPayment() const
+    {
+        return flowShows<PaymentFlowSettlementCompletedState>()
+            || flowShows<PaymentFlowPrePaymentSettlementCompletedState>();
+    }
+
+    // The payment of the chosen line left before anything was paid: the receipt made for it is
+    // deleted as the dialog closes, once, and the dialog closes (refused: it stays, the receipt too).
+    void receiptDeletedOnce(Fault fault)
+    {
+        const Order order = seedOrder();
+        const QString orderUid = order.orderUid;
+        PaymentDialogOptions options;
+        options.orderItems = order.items;
+        openPayment(order, options);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return paymentView() && paymentView()->flow() && paymentView()->session()->orderReceipt(); }, 10000));
+        auto receipts = [this, orderUid] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrderReceipts).rows())
+                n += row.value("orderUid", std::string()) == orderUid.toStdString() ? 1 : 0;
+            return n;
+        };
+        ASSERT_EQ(receipts(), 1);
+        const QString op = QStringLiteral("deleteReceipt");
+        h.standin().faultRoute(op, routeFault(fault));
+        const std::shared_ptr<PaymentFlowCubit> flow = paymentView()->flow();
+        spawn(flow->onClosePaymentFlow());
+        const auto failed = [&] {
+            return !flow->stack().isEmpty() && std::holds_alternative<PaymentFlowErrorState>(flow->stack().last());
+        };
+        ASSERT_TRUE(test::pumpUntil([&] { return result.has_value() || failed(); }, kRecoveryMs));
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(failed());
+            EXPECT_EQ(receipts(), 1) << "nothing deleted";
+            EXPECT_EQ(sent(op), 1);
+            return;
+        }
+        // Told that it failed, the seller tries again once the late delete may have landed.
+        if (failed()) {
+            EXPECT_EQ(fault, Fault::late) << "a delete read back as done closes the dialog";
+            test::pumpEvents(kLateMs);
+            std::get<PaymentFlowErrorState>(flow->stack().last()).retry();
+        }
+        ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, kRecoveryMs)) << "the dialog closes";
+        EXPECT_EQ(receipts(), 0) << "the receipt is gone";
+        EXPECT_LE(sent(op), fault == Fault::lost ? 1 : 2) << "sent again only by the seller";
+    }
+
+    // A receipt paid by invoice, its EHF invoice sent from the receipt's details: whether the
+    // store holds the invoice as sent, and whether the details show it; after a lost answer not
+    // read back as sent, the next send asks first.
+    void ehfInvoiceSentOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        ReceiptCreateRequest create;
+        create.orderItemUids = {order.items.value(0).orderItemUid};
+        const QString receiptUid =
+            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        standin::Table& receipts = h.standin().store().table(standin::order_figures::kOrderReceipts);
+        api::Json row = *receipts.find(receiptUid);
+        api::Json invoice = loadWireFixture("payments", "cash_payment_on_open_order.json");
+        invoice["settlementUid"] = "faults-invoice-1";
+        invoice["settlementCode"] = "INVOICE";
+        invoice["settlementName"] = "Faktura";
+        invoice["amount"] = 24900;
+        invoice["orderReceiptUid"] = receiptUid.toStdString();
+        row["settlements"] = api::Json::array({invoice});
+        receipts.put(receiptUid, row);
+        const ReceiptResponse receipt =
+            runTask(repositories.receiptRepository().getReceipt(receiptUid, kStore, kTenant));
+        receiptDetails = ReceiptDetailsCubit::create(
+            std::nullopt, order, receipt,
+            {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()});
+        ASSERT_TRUE(receiptDetails->state().invoiceSettlement());
+        auto stored = [this, receiptUid] {
+            return QString::fromLatin1(
+                h.standin().store().table(standin::receipt_copies::kEhfInvoices).find(receiptUid) ? "sent" : "none");
+        };
+        auto shown = [this] {
+            const auto& ehf = receiptDetails->state().ehfInvoice;
+            return QString::fromLatin1(ehf.isComplete() && ehf.data->statusOk ? "sent" : "none");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this] { runTask(receiptDetails->onSendEhfInvoice()); },
+            QStringLiteral("sent"));
+        EXPECT_FALSE(receiptDetails->state().ehfSendMayHaveGone) << "shown as sent once read back";
+    }
+
+    // One helmet taken out of Storgata Lager's stock, withdrawn or moved to Storgata Bakrom: the
+    // stock the store holds there and the one the adjustment shows. Told that the answer was lost,
+    // the seller saves again at once: nothing more goes while the first may land.
+    void stockAdjustmentOnce(Kind kind, Fault fault)
+    {
+        Product helmet;
+        helmet.productUid = QStringLiteral("product-demo-1");
+        helmet.name = QStringLiteral("Sykkelhjelm Pro");
+        stockAdjustment = ProductStockAdjustmentCubit::create(helmet, repositories.stockRepository(), users.user());
+        const auto warehouse = [](const char* uid, const char* name) {
+            WarehouseAccess w;
+            w.storeUid = kStore;
+            w.warehouseUid = QString::fromLatin1(uid);
+            w.warehouseName = QString::fromUtf8(name);
+            return w;
+        };
+        runTask(stockAdjustment->onWarehouseChanged(warehouse("warehouse-demo-1", "Storgata Lager")));
+        ASSERT_TRUE(stockAdjustment->state().productStock.isComplete());
+        const bool move = kind == Kind::stockMove;
+        stockAdjustment->onAdjustmentTypeChanged(move ? StockAdjustmentType::moveBetweenWarehouses
+                                                      : StockAdjustmentType::adjustQuantity);
+        if (move)
+            stockAdjustment->onTargetWarehouseChanged(warehouse("warehouse-demo-3", "Storgata Bakrom"));
+        stockAdjustment->onQuantityChanged(100);
+        stockAdjustment->onReasonChanged(QStringLiteral("Skadet"));
+        auto stockIn = [this](const char* warehouseUid) {
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("stock"))
+                                       .find(QStringLiteral("product-demo-1/") + QString::fromLatin1(warehouseUid));
+            return row ? row->value("quantityStock", qint64(0)) : qint64(-1);
+        };
+        auto stored = [stockIn] { return QString::number(stockIn("warehouse-demo-1")); };
+        auto shown = [this] {
+            const auto& stock = stockAdjustment->state().productStock;
+            return stock.isComplete() ? QString::number(stock.data->quantityStock) : QStringLiteral("(not read)");
+        };
+        const qint64 targetBefore = stockIn("warehouse-demo-3");
+        writeOnce(
+            kind, fault, stored, shown,
+            [this, fault] {
+                runTask(stockAdjustment->onSubmitted());
+                if (fault != Fault::refuse && stockAdjustment->state().stockAdjustingState.isError())
+                    runTask(stockAdjustment->onSubmitted());
+            },
+            QStringLiteral("200"));
+        if (move)
+            EXPECT_EQ(stockIn("warehouse-demo-3"), targetBefore + (fault == Fault::refuse ? 0 : 100)) << "moved once";
+        if (fault != Fault::refuse)
+            EXPECT_TRUE(stockAdjustment->state().stockAdjustingState.isComplete()) << "done once the stock shows it";
+    }
+
+    // Ingrid's e-mail changed in the customer form: the store's customer holds the new one, and
+    // the form ends with the customer as the store holds it. Told that the answer was lost, the
+    // seller saves again: the change is the same made twice.
+    void customerUpdateOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("cust-demo-1");
+        const Customer ingrid = runTask(repositories.customerRepository().getCustomer(uid, kTenant));
+        CustomerFormData form = CustomerFormData::fromCustomer(ingrid);
+        form.email = QStringLiteral("ingrid.haugen@example.no");
+        customer = CustomerEditCubit::create(
+            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
+                                    repositories.customerRepository(), repositories.notificationRepository(),
+                                    repositories.templateRepository()),
+            form);
+        runTask(customer->initialLoading());
+        auto stored = [this, uid] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(uid);
+            return row ? QString::fromStdString(row->value("email", std::string())) : QStringLiteral("(demo)");
+        };
+        const QString before = stored();
+        const QString op = QStringLiteral("updateCustomer");
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(customer->onFormSubmitted(true));
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(customer->state().newCustomer.isError());
+            EXPECT_EQ(stored(), before) << "nothing stored";
+            return;
+        }
+        if (!customer->state().newCustomer.isComplete()) {
+            EXPECT_EQ(customer->state().newCustomer.error.value_or(QString()),
+                      lostAnswerText(writeWayOf("updateCustomer")));
+            runTask(customer->onFormSubmitted(true));
+        }
+        ASSERT_TRUE(customer->state().newCustomer.isComplete());
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), QStringLiteral("ingrid.haugen@example.no"));
+        EXPECT_EQ(customer->state().newCustomer.data->email, stored()) << "the form holds what the store holds";
+        EXPECT_LE(sent(op), 2) << "sent again only by the seller";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -2805,6 +3291,8 @@ protected:
     std::shared_ptr<OrderReceiptCopyCubit> copy;
     std::shared_ptr<OrderPickupLabelCubit> pickup;
     std::shared_ptr<OrderCreditCubit> credit;
+    std::shared_ptr<GiftcardDetailsCubit> giftcards;
+    std::shared_ptr<ProductStockAdjustmentCubit> stockAdjustment;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2982,6 +3470,33 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::receivementReceived:
         receivementReceivedOnce(c.fault);
         break;
+    case Kind::receiptPayment:
+    case Kind::prePayment:
+    case Kind::prePaymentRefund:
+        settlementKindOnce(c.kind, c.fault);
+        break;
+    case Kind::receiptDueDate:
+        receiptDueDateOnce(c.kind, c.fault);
+        break;
+    case Kind::receiptPaymentRemoved:
+        receiptPaymentRemovedOnce(c.kind, c.fault);
+        break;
+    case Kind::giftcardValidTo:
+        giftcardValidToOnce(c.kind, c.fault);
+        break;
+    case Kind::receiptDeleted:
+        receiptDeletedOnce(c.fault);
+        break;
+    case Kind::ehfInvoiceSent:
+        ehfInvoiceSentOnce(c.kind, c.fault);
+        break;
+    case Kind::stockWithdrawal:
+    case Kind::stockMove:
+        stockAdjustmentOnce(c.kind, c.fault);
+        break;
+    case Kind::customerUpdate:
+        customerUpdateOnce(c.fault);
+        break;
     }
 }
 
@@ -3017,17 +3532,9 @@ const char* const kNotDrivenYet[] = {
     "updateTenantAccountInfo",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "askCustomerForConsentOnOrder",
-    "updateGiftcardDetails",
-    "updateOrderSettlement",
-    "createSettlementOnReceipt",
-    "deleteSettlementOnReceipt",
-    "createOrderPrePaymentSettlement",
-    "refundOrderPrePaymentSettlement",
     "createPaymentForSettlement",
     "addPaymentForSettlement",
     "createCaptureOnReceipt",
-    "deleteReceipt",
-    "sendEhfInvoice",
     "sendOrderByEmail",
     "deleteOrderDelivery",
     "createProfraktDeliveryForOrder",
@@ -3036,7 +3543,6 @@ const char* const kNotDrivenYet[] = {
     "createOrderHandling",
     "updateOrderHandling",
     "deleteOrderHandling",
-    "updateCustomer",
     "deleteCustomer",
     "createCustomerExtension",
     "createCustomerContactExtension",
@@ -3049,8 +3555,6 @@ const char* const kNotDrivenYet[] = {
     "updateTillCashreport",
     "openCashdrawer",
     "printProducts",
-    "setProductWarehouseStock",
-    "moveProductWarehouseStock",
     "batchCreatePrices",
     "setSelectionsOnCampaign",
     "createPurchaseOrder",

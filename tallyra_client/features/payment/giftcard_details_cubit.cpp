@@ -2,6 +2,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/state/spawn.h"
 #include "data/repository/giftcard_repository.h"
 #include "data/user/user_manager.h"
 
@@ -178,12 +179,12 @@ QCoro::Task<void> GiftcardDetailsCubit::onEditValidTo(GiftCardFormData formData)
     } catch (...) {
         failure = std::current_exception();
     }
-    GiftcardDetailsState s = state();
     if (failure) {
-        s.giftcardUpdate = AsyncData<GiftcardDetails>::failed(exceptionMessage(failure));
-        emit(std::move(s));
+        auto recovering = afterUpdateFailed(failure, formData);
+        co_await std::move(recovering);
         co_return;
     }
+    GiftcardDetailsState s = state();
     s.giftcardUpdate = AsyncData<GiftcardDetails>::complete(*updated);
     emit(s);
     if (s.giftcardDetails.isComplete() && !s.giftcardDetails.data->isEmpty()) {
@@ -193,6 +194,68 @@ QCoro::Task<void> GiftcardDetailsCubit::onEditValidTo(GiftCardFormData formData)
         auto task = lookUp(std::move(again));
         co_await std::move(task);
     }
+}
+
+namespace {
+
+QCoro::Task<std::optional<api::DateTime>> validToRead(QCoro::Task<GiftcardDetails> reading)
+{
+    const GiftcardDetails card = co_await std::move(reading);
+    co_return card.validTo;
+}
+
+} // namespace
+
+QList<GiftcardMetaData> GiftcardDetailsCubit::shownCards() const
+{
+    QList<GiftcardMetaData> cards;
+    if (state().giftcardDetails.isComplete())
+        for (const GiftcardDetails& card : *state().giftcardDetails.data)
+            cards.append({card.cardNumber, std::nullopt, std::nullopt});
+    return cards;
+}
+
+QCoro::Task<void> GiftcardDetailsCubit::afterUpdateFailed(std::exception_ptr failure, GiftCardFormData formData)
+{
+    auto self = shared_from_this();
+    const std::optional<api::DateTime> sent = formData.toGiftCardUpdate().validTo;
+    const QString number = formData.cardNumber.trimmed();
+    auto reading = readBackAfter<GiftcardDetails>(failure, [this, number] {
+        return m_backend.getGiftcardDetails(std::nullopt, std::nullopt, number, m_backend.userStoreUid(),
+                                            m_backend.userTenantUid());
+    });
+    const std::optional<GiftcardDetails> held = co_await std::move(reading);
+    const bool landed = held && held->validTo == sent;
+    GiftcardDetailsState s = state();
+    s.giftcardUpdate = landed ? AsyncData<GiftcardDetails>::complete(*held)
+                              : AsyncData<GiftcardDetails>::failed(exceptionMessage(failure));
+    emit(std::move(s));
+    if (!held)
+        co_return;
+    // The cards are shown as the backend holds them now.
+    if (const QList<GiftcardMetaData> cards = shownCards(); !cards.isEmpty()) {
+        auto again = lookUp(cards);
+        co_await std::move(again);
+    }
+    if (landed)
+        co_return;
+    // It may still land: the cards are read again once the card's date changes.
+    lookUntilChangedWhileOpen<std::optional<api::DateTime>>(
+        *this, m_landingLook, held->validTo,
+        [number](GiftcardDetailsCubit& c) {
+            return validToRead(c.m_backend.getGiftcardDetails(std::nullopt, std::nullopt, number,
+                                                              c.m_backend.userStoreUid(), c.m_backend.userTenantUid()));
+        },
+        [](GiftcardDetailsCubit& c, std::optional<api::DateTime>) {
+            if (const QList<GiftcardMetaData> cards = c.shownCards(); !cards.isEmpty())
+                spawn(c.lookUp(cards), QStringLiteral("GiftcardDetailsCubit.updateLanded"));
+        });
+}
+
+void GiftcardDetailsCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 } // namespace tallyra

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/state/cubit.h"
 #include "data/models/giftcard/giftcard_details.h"
 #include "data/models/giftcard/giftcard_meta_data.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -81,12 +83,19 @@ public:
     void onGiftcardTypeChanged(GiftcardTypeSelectedENUM type);
     QCoro::Task<void> onQuerySubmitted();
     QCoro::Task<void> onEditValidTo(GiftCardFormData formData);
+    void close() override;
 
 private:
     GiftcardDetailsCubit(GiftcardDetailsBackend backend, QList<GiftcardMetaData> initialCards);
     QCoro::Task<void> lookUp(QList<GiftcardMetaData> cards);
+    // The cards shown, to be looked up again.
+    QList<GiftcardMetaData> shownCards() const;
+    // A change that failed: when its answer was lost, the card is read back and the cards shown
+    // again; a date not there yet is looked for while it may land.
+    QCoro::Task<void> afterUpdateFailed(std::exception_ptr failure, GiftCardFormData formData);
 
     GiftcardDetailsBackend m_backend;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

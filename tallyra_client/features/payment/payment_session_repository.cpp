@@ -14,6 +14,7 @@
 #include "data/repository/exceptions.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -510,8 +511,28 @@ QCoro::Task<ReceiptResponse> PaymentSessionRepository::createOrderReceiptForOpen
 QCoro::Task<void> PaymentSessionRepository::deleteOrderReceipt()
 {
     const ReceiptResponse receipt = *m_data.orderReceipt;
-    auto task = m_backend.deleteReceipt(receipt.orderReceiptUid, receipt.storeUid, m_backend.tenantUid());
-    co_await std::move(task);
+    const QString tenant = m_backend.tenantUid();
+    std::exception_ptr failure;
+    try {
+        auto task = m_backend.deleteReceipt(receipt.orderReceiptUid, receipt.storeUid, tenant);
+        co_await std::move(task);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A receipt the backend no longer holds is deleted: a repeat is refused as not found, and
+    // after a lost answer the read-back tells.
+    if (isNotFoundError(failure))
+        co_return;
+    auto reading = readBackAfter<std::optional<ReceiptResponse>>(failure, [this, receipt, tenant] {
+        return heldOrNone<ReceiptResponse>([this, receipt, tenant] {
+            return m_backend.getReceipt(receipt.orderReceiptUid, receipt.storeUid, tenant);
+        });
+    });
+    const std::optional<std::optional<ReceiptResponse>> held = co_await std::move(reading);
+    if (held && !*held)
+        co_return;
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> PaymentSessionRepository::discardOrderReceipt()

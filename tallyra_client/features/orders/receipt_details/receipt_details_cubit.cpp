@@ -305,6 +305,7 @@ QCoro::Task<void> ReceiptDetailsCubit::onRefreshEhfStatus()
 QCoro::Task<void> ReceiptDetailsCubit::onSendEhfInvoice()
 {
     auto self = selfPtr(this);
+    m_ehfLook.stop();
     ReceiptDetailsState busy = withIdleOperations();
     busy.sendEhfInvoiceState = AsyncState<>::inProgress();
     emit(busy);
@@ -315,12 +316,17 @@ QCoro::Task<void> ReceiptDetailsCubit::onSendEhfInvoice()
         emit(failed);
         co_return;
     }
+    const std::optional<EhfInvoiceResponse> before = state().ehfInvoice.data;
+    const QString receiptUid = invoice->orderReceiptUid;
+    const QString storeUid = state().receipt.storeUid;
+    std::exception_ptr failure;
     try {
-        auto send = m_repositories.ehf.sendEhfInvoice(invoice->orderReceiptUid, state().receipt.storeUid, tenantUid());
+        auto send = m_repositories.ehf.sendEhfInvoice(receiptUid, storeUid, tenantUid());
         EhfInvoiceResponse answer = co_await std::move(send);
         ReceiptDetailsState done = withIdleOperations();
         const bool ok = answer.statusOk;
         done.ehfInvoice = AsyncData<EhfInvoiceResponse>::complete(std::move(answer));
+        done.ehfSendMayHaveGone = false;
         if (ok) {
             done.sendEhfInvoiceState = AsyncState<>::complete();
             done.wasUpdated = true;
@@ -329,24 +335,78 @@ QCoro::Task<void> ReceiptDetailsCubit::onSendEhfInvoice()
             done.sendEhfInvoiceState.error = std::nullopt;
         }
         emit(done);
+        co_return;
     } catch (...) {
-        ReceiptDetailsState failed = withIdleOperations();
-        failed.sendEhfInvoiceState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
-        emit(failed);
+        failure = std::current_exception();
     }
+    // The answer was lost: the invoice's status read back tells whether it went.
+    auto reading = readBackAfter<EhfInvoiceResponse>(failure, [this, receiptUid, storeUid] {
+        return m_repositories.ehf.getEhfInvoiceStatus(receiptUid, storeUid, tenantUid());
+    });
+    const std::optional<EhfInvoiceResponse> held = co_await std::move(reading);
+    const bool went = held && (!before || *held != *before);
+    ReceiptDetailsState failed = withIdleOperations();
+    if (held)
+        failed.ehfInvoice = AsyncData<EhfInvoiceResponse>::complete(*held);
+    failed.sendEhfInvoiceState = went ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
+    failed.wasUpdated = failed.wasUpdated || went;
+    failed.ehfSendMayHaveGone = !went && isWriteOutcomeUnknown(failure);
+    emit(failed);
+    if (!failed.ehfSendMayHaveGone)
+        co_return;
+    // It may still arrive: its status is shown once it changes.
+    lookUntilChangedWhileOpen<std::optional<EhfInvoiceResponse>>(
+        *this, m_ehfLook, held,
+        [receiptUid, storeUid](ReceiptDetailsCubit& c) {
+            return heldOrNone<EhfInvoiceResponse>([&c, receiptUid, storeUid] {
+                return c.m_repositories.ehf.getEhfInvoiceStatus(receiptUid, storeUid, c.tenantUid());
+            });
+        },
+        [](ReceiptDetailsCubit& c, std::optional<EhfInvoiceResponse> now) {
+            ReceiptDetailsState landed = c.withIdleOperations();
+            if (now)
+                landed.ehfInvoice = AsyncData<EhfInvoiceResponse>::complete(*now);
+            landed.sendEhfInvoiceState = AsyncState<>::complete();
+            landed.ehfSendMayHaveGone = false;
+            landed.wasUpdated = true;
+            c.emit(landed);
+        });
 }
+
+namespace {
+
+// The due date the receipt's settlement holds, as its parameter's text; empty when none.
+QString dueDateOnReceipt(const ReceiptResponse& receipt, const QString& settlementUid)
+{
+    for (const Settlement& s : receipt.settlements)
+        if (s.settlementUid == settlementUid)
+            for (const SettlementParameterResponse& p : s.parameters)
+                if (p.key == QLatin1String("DUE_DATE"))
+                    return p.value;
+    return QString();
+}
+
+QCoro::Task<QString> dueDateRead(QCoro::Task<ReceiptResponse> reading, QString settlementUid)
+{
+    const ReceiptResponse receipt = co_await std::move(reading);
+    co_return dueDateOnReceipt(receipt, settlementUid);
+}
+
+} // namespace
 
 QCoro::Task<void> ReceiptDetailsCubit::onSettlementDueDateUpdated(QDate dueDate, QString settlementUid)
 {
     auto self = selfPtr(this);
+    m_dueDateLook.stop();
     ReceiptDetailsState busy = withIdleOperations();
     busy.updateSettlementState = AsyncState<>::inProgress();
     emit(busy);
     SettlementUpdate update;
-    update.parameters = {SettlementParameterRequest{
-        QStringLiteral("DUE_DATE"),
-        QString::fromStdString(api::DateTime::utc(dueDate.year(), dueDate.month(), dueDate.day()).toIsoString())}};
+    const QString sent =
+        QString::fromStdString(api::DateTime::utc(dueDate.year(), dueDate.month(), dueDate.day()).toIsoString());
+    update.parameters = {SettlementParameterRequest{QStringLiteral("DUE_DATE"), sent}};
     const ReceiptResponse r = state().receipt;
+    std::exception_ptr failure;
     try {
         auto change =
             m_repositories.orders.updateOrderSettlement(update, r.orderUid, settlementUid, r.storeUid, tenantUid());
@@ -358,11 +418,30 @@ QCoro::Task<void> ReceiptDetailsCubit::onSettlementDueDateUpdated(QDate dueDate,
         done.receipt = std::move(reread);
         done.wasUpdated = true;
         emit(done);
+        co_return;
     } catch (...) {
-        ReceiptDetailsState failed = withIdleOperations();
-        failed.updateSettlementState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
-        emit(failed);
+        failure = std::current_exception();
     }
+    // The answer was lost: the receipt read back tells whether the due date is set.
+    auto reading = readBackAfter<ReceiptResponse>(failure, [this] { return fetchReceipt(); });
+    const std::optional<ReceiptResponse> held = co_await std::move(reading);
+    ReceiptDetailsState failed = withIdleOperations();
+    if (held) {
+        failed.receipt = *held;
+        failed.wasUpdated = true;
+    }
+    const bool landed = held && dueDateOnReceipt(*held, settlementUid) == sent;
+    failed.updateSettlementState = landed ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
+    emit(failed);
+    if (!held || landed)
+        co_return;
+    // It may still land: the receipt is read again once its due date changes.
+    lookUntilChangedWhileOpen<QString>(
+        *this, m_dueDateLook, dueDateOnReceipt(*held, settlementUid),
+        [settlementUid](ReceiptDetailsCubit& c) { return dueDateRead(c.fetchReceipt(), settlementUid); },
+        [](ReceiptDetailsCubit& c, QString) {
+            spawn(c.onReceiptChanged(), QStringLiteral("ReceiptDetailsCubit.dueDateLanded"));
+        });
 }
 
 void ReceiptDetailsCubit::onSetShowGrossProfit(bool show)
@@ -398,6 +477,8 @@ void ReceiptDetailsCubit::lookForRetriedTasks(QStringList before)
 void ReceiptDetailsCubit::close()
 {
     m_landingLook.stop();
+    m_dueDateLook.stop();
+    m_ehfLook.stop();
     m_pollTimer.cancel();
     Cubit::close();
 }

@@ -32,6 +32,9 @@ struct ReceiptDetailsState {
     AsyncState<> retryTasksState;
     AsyncData<EhfInvoiceResponse> ehfInvoice;
     AsyncState<> sendEhfInvoiceState;
+    // A send's answer was lost and the status read back did not show it: it may have gone, so the
+    // next send asks first.
+    bool ehfSendMayHaveGone = false;
     AsyncState<> updateSettlementState;
     // Also carries failures of later task reads.
     AsyncState<> reloadReceiptState;
@@ -102,6 +105,10 @@ private:
     ReceiptDetailsRepositories m_repositories;
     TimerHandle m_pollTimer;
     LandingLook m_landingLook;
+    // A due date whose answer was lost, followed while it may land.
+    LandingLook m_dueDateLook;
+    // An EHF send whose answer was lost, followed while it may land.
+    LandingLook m_ehfLook;
     int m_pollCount = 0;
     int m_reloadGeneration = 0;
 };

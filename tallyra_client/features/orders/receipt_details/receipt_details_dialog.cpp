@@ -217,9 +217,18 @@ QWidget* ReceiptDetailsView::invoiceActionsOf(const Settlement& settlement)
             spawn(c->onRefreshEhfStatus(), QStringLiteral("ReceiptDetailsView.ehfRefresh"));
     };
     if (!readOnly)
-        a.ehf.onResend = [weak] {
-            if (auto c = weak.lock())
+        a.ehf.onResend = [self, weak] {
+            auto c = weak.lock();
+            if (!c || !self)
+                return;
+            if (!c->state().ehfSendMayHaveGone) {
                 spawn(c->onSendEhfInvoice(), QStringLiteral("ReceiptDetailsView.ehfSend"));
+                return;
+            }
+            // An earlier send may have gone: sent again only on the user's yes.
+            const AppLocalizations& l = AppLocalizations::current();
+            askThenSendAgain(self, l.orderReceiptTaskTypeEhfInvoiceSend(), l.ehfSendAgainAfterLostAnswer(),
+                             [c] { return c->onSendEhfInvoice(); });
         };
     if (!readOnly && openerSet<FeatureDialogOpeners>().openInvoicePayment)
         a.onPay = [self, settlement] {

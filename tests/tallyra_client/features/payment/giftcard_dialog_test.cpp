@@ -12,15 +12,18 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/repository/exceptions.h"
 #include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/giftcard_dialog.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/recording_client.h"
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "tallyra_api/api_exception.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/date_field.h"
@@ -75,8 +78,10 @@ struct GiftcardRig {
                                          QString) -> QCoro::Task<GiftcardDetails> {
             calls << QStringLiteral("update %1 %2").arg(number, store);
             updates << update;
+            // The backend's refusal: no such card.
             if (!cards.contains(number))
-                throw std::runtime_error("No such gift card");
+                throw TallyraCoreApiException(api::ApiException(
+                    test::RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"No such gift card"})")));
             cards[number].validTo = update.validTo;
             GiftcardDetails copy = cards.value(number);
             co_return copy;
