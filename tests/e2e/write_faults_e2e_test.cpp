@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -26,10 +27,15 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
+#include "backoffice/purchase_orders/create/create_purchase_order_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
+#include "backoffice/rma_orders/create_rma_order/cubit/create_rma_order_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/add_product/add_product_form/cubit/rma_order_add_product_form_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
+#include "backoffice/rma_orders/rma_order_open/send_to_email/send_rma_to_email_dialog.h"
+#include "backoffice/suppliers/supplier_form_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -214,7 +220,24 @@ enum class Kind {
     ehfInvoiceSent,
     stockWithdrawal,
     stockMove,
-    customerUpdate
+    customerUpdate,
+    receivementLineAdded,
+    receivementLineChanged,
+    receivementLineRemoved,
+    receivementDeleted,
+    receivementEmail,
+    purchaseOrderEmail,
+    returnEmail,
+    supplierCreate,
+    supplierUpdate,
+    supplierDelete,
+    returnCreate,
+    returnNote,
+    returnDelete,
+    returnFinalize,
+    transferDelete,
+    transferReceive,
+    purchaseOrderCreate
 };
 
 const char* nameOf(Fault f)
@@ -395,6 +418,40 @@ const char* nameOf(Kind k)
         return "stockMove";
     case Kind::customerUpdate:
         return "customerUpdate";
+    case Kind::receivementLineAdded:
+        return "receivementLineAdded";
+    case Kind::receivementLineChanged:
+        return "receivementLineChanged";
+    case Kind::receivementLineRemoved:
+        return "receivementLineRemoved";
+    case Kind::receivementDeleted:
+        return "receivementDeleted";
+    case Kind::receivementEmail:
+        return "receivementEmail";
+    case Kind::purchaseOrderEmail:
+        return "purchaseOrderEmail";
+    case Kind::returnEmail:
+        return "returnToSupplierEmail";
+    case Kind::supplierCreate:
+        return "supplierCreate";
+    case Kind::supplierUpdate:
+        return "supplierUpdate";
+    case Kind::supplierDelete:
+        return "supplierDelete";
+    case Kind::returnCreate:
+        return "returnToSupplierCreate";
+    case Kind::returnNote:
+        return "returnToSupplierNote";
+    case Kind::returnDelete:
+        return "returnToSupplierDelete";
+    case Kind::returnFinalize:
+        return "returnToSupplierOutOfStock";
+    case Kind::transferDelete:
+        return "transferDelete";
+    case Kind::transferReceive:
+        return "transferReceived";
+    case Kind::purchaseOrderCreate:
+        return "purchaseOrderCreate";
     }
     return "";
 }
@@ -554,6 +611,40 @@ const char* operationOf(Kind k)
         return "moveProductWarehouseStock";
     case Kind::customerUpdate:
         return "updateCustomer";
+    case Kind::receivementLineAdded:
+        return "createReceivementItem";
+    case Kind::receivementLineChanged:
+        return "updateReceivementItem";
+    case Kind::receivementLineRemoved:
+        return "deleteReceivementItem";
+    case Kind::receivementDeleted:
+        return "deleteReceivement";
+    case Kind::receivementEmail:
+        return "sendEmailOfReceivement";
+    case Kind::purchaseOrderEmail:
+        return "sendPurchaseOrderEmail";
+    case Kind::returnEmail:
+        return "sendRMAOrderToSupplierByEmail";
+    case Kind::supplierCreate:
+        return "createSupplier";
+    case Kind::supplierUpdate:
+        return "updateSupplier";
+    case Kind::supplierDelete:
+        return "deleteSupplier";
+    case Kind::returnCreate:
+        return "createRMAOrder";
+    case Kind::returnNote:
+        return "updateRMAOrder";
+    case Kind::returnDelete:
+        return "deleteRMAOrder";
+    case Kind::returnFinalize:
+        return "finalizeRMAOrder";
+    case Kind::transferDelete:
+        return "deleteInternalPurchaseOrder";
+    case Kind::transferReceive:
+        return "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity";
+    case Kind::purchaseOrderCreate:
+        return "createPurchaseOrder";
     }
     return "";
 }
@@ -636,7 +727,24 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::ehfInvoiceSent,
                               Kind::stockWithdrawal,
                               Kind::stockMove,
-                              Kind::customerUpdate};
+                              Kind::customerUpdate,
+                              Kind::receivementLineAdded,
+                              Kind::receivementLineChanged,
+                              Kind::receivementLineRemoved,
+                              Kind::receivementDeleted,
+                              Kind::receivementEmail,
+                              Kind::purchaseOrderEmail,
+                              Kind::returnEmail,
+                              Kind::supplierCreate,
+                              Kind::supplierUpdate,
+                              Kind::supplierDelete,
+                              Kind::returnCreate,
+                              Kind::returnNote,
+                              Kind::returnDelete,
+                              Kind::returnFinalize,
+                              Kind::transferDelete,
+                              Kind::transferReceive,
+                              Kind::purchaseOrderCreate};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -717,6 +825,7 @@ protected:
             till->close();
         if (receiving)
             receiving->close();
+
         if (rma)
             rma->close();
         if (transfer)
@@ -2773,9 +2882,32 @@ protected:
             ->items.value(0);
     }
 
-    // A confirmation of the helmet line made first, then received into the warehouse: the stock
-    // grows once and the receivement ends received, whatever became of the answer.
-    void receivementReceivedOnce(Fault fault)
+    // ---- Receiving: a confirmation of the helmet line (and the lock's) made first, then edited in
+    // the receiving dialog's controller (a line added, changed or removed, the receivement deleted)
+    // or received into the warehouse, where the stock grows once
+
+    static QString receivementFigure(const QString& status, QList<std::pair<QString, qint64>> lines)
+    {
+        QMap<QString, qint64> byLine;
+        for (const auto& [line, quantity] : lines)
+            byLine[line] += quantity;
+        QStringList out{status};
+        for (auto it = byLine.cbegin(); it != byLine.cend(); ++it)
+            out << it.key() + u':' + QString::number(it.value());
+        return out.join(QLatin1Char(' '));
+    }
+    static QString receivementFigure(const Receivement& r)
+    {
+        QList<std::pair<QString, qint64>> lines;
+        for (const ReceivementItem& i : r.items)
+            lines.append({i.purchaseOrderItemUid, i.quantity});
+        const QString status = r.status == ReceivementStatusENUM::received ? QStringLiteral("RECEIVED")
+            : r.status == ReceivementStatusENUM::confirmed                 ? QStringLiteral("CONFIRMED")
+                                                                           : QStringLiteral("(other)");
+        return receivementFigure(status, lines);
+    }
+
+    void receivementWriteOnce(Kind kind, Fault fault)
     {
         AppRoot::self().replace<SerialnumberInputService>(&serials);
         h.standin()
@@ -2785,13 +2917,16 @@ protected:
         const auto api = h.api().coreApi;
         const PurchaseOrderReceivementRepositories repos{PurchaseRepository(api), ReceivementRepository(api),
                                                          WarehouseRepository(api), OrderRepository(api)};
+        const QString helmet = QStringLiteral("rcv-line-helmet");
+        const QString lock = QStringLiteral("rcv-line-lock");
         QString uid;
         {
             auto confirming = PurchaseOrderReceivementCubit::create(repos, QStringLiteral("po-receiving-1"), kStore,
                                                                     ReceivementModeENUM::confirm, std::nullopt);
             ASSERT_TRUE(test::pumpUntil([&] { return confirming->state().initStatus.isComplete(); }, 10000));
-            runTask(confirming->onItemChanged(QStringLiteral("rcv-line-helmet"),
-                                              {100, QStringLiteral("Top box"), std::nullopt}));
+            runTask(confirming->onItemChanged(helmet, {100, QStringLiteral("Top box"), std::nullopt}));
+            if (kind == Kind::receivementLineRemoved)
+                runTask(confirming->onItemChanged(lock, {100, QString(), std::nullopt}));
             runTask(confirming->onSubmitted());
             ASSERT_TRUE(confirming->state().createReceivementState.isComplete())
                 << confirming->state().createReceivementState.error.value_or(QString()).toStdString();
@@ -2805,40 +2940,350 @@ protected:
                                        .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
             return row ? row->value("quantityStock", qint64(0)) : qint64(0);
         };
-        auto status = [&] {
+        auto stored = [&] {
             const api::Json* row = h.standin().store().table(QStringLiteral("receivements")).find(uid);
-            return row ? QString::fromStdString(row->value("status", std::string())) : QStringLiteral("(gone)");
+            if (!row)
+                return QStringLiteral("(gone)");
+            QList<std::pair<QString, qint64>> lines;
+            for (const auto& l : row->value("items", api::Json::array()))
+                lines.append({QString::fromStdString(l.value("purchaseOrderItemUid", std::string())),
+                              l.value("quantity", qint64(0))});
+            return receivementFigure(QString::fromStdString(row->value("status", std::string())), lines);
         };
-        ASSERT_EQ(status(), QStringLiteral("CONFIRMED"));
-        const qint64 before = stock();
-        receiving = PurchaseOrderReceivementCubit::create(repos, QStringLiteral("po-receiving-1"), kStore,
-                                                          ReceivementModeENUM::receive, uid);
-        ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
-        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
-                                         {100, QStringLiteral("Top box"), std::nullopt}));
-        const int sentBefore = sent(QStringLiteral("updateReceivement"));
-        h.standin().faultRoute(QStringLiteral("updateReceivement"), routeFault(fault));
-        runTask(receiving->onSubmitted());
+        const bool intoStock = kind == Kind::receivementReceived;
+        receiving = PurchaseOrderReceivementCubit::create(
+            repos, QStringLiteral("po-receiving-1"), kStore,
+            intoStock ? ReceivementModeENUM::receive : ReceivementModeENUM::confirm, uid);
+        const std::shared_ptr<PurchaseOrderReceivementCubit> c = receiving;
+        ASSERT_TRUE(test::pumpUntil([&] { return c->state().initStatus.isComplete(); }, 10000));
+        // What the dialog holds: the receivement it saved or deleted, else the one it opened.
+        auto shown = [c] {
+            const PurchaseOrderReceivementState& s = c->state();
+            if (s.deleteReceivementState.isComplete())
+                return QStringLiteral("(gone)");
+            if (s.updateReceivementState.isComplete())
+                return receivementFigure(*s.updateReceivementState.result);
+            return receivementFigure(*s.existingReceivement.data);
+        };
+        std::function<void()> write = [c] { runTask(c->onSubmitted()); };
+        QString landed;
+        switch (kind) {
+        case Kind::receivementReceived:
+            runTask(c->onItemChanged(helmet, {100, QStringLiteral("Top box"), std::nullopt}));
+            landed = QStringLiteral("RECEIVED rcv-line-helmet:100");
+            break;
+        case Kind::receivementLineAdded:
+            runTask(c->onItemChanged(lock, {100, QString(), std::nullopt}));
+            landed = QStringLiteral("CONFIRMED rcv-line-helmet:100 rcv-line-lock:100");
+            break;
+        case Kind::receivementLineChanged:
+            runTask(c->onItemChanged(helmet, {300, QStringLiteral("Top box"), std::nullopt}));
+            landed = QStringLiteral("CONFIRMED rcv-line-helmet:300");
+            break;
+        case Kind::receivementLineRemoved:
+            runTask(c->onItemChanged(lock, {0, QString(), QList<OrderItemReservation>{}}));
+            landed = QStringLiteral("CONFIRMED rcv-line-helmet:100");
+            break;
+        default:
+            write = [c] { runTask(c->onDeleteReceivement()); };
+            landed = QStringLiteral("(gone)");
+            break;
+        }
+        const qint64 stockBefore = stock();
+        writeOnce(kind, fault, stored, shown, write, landed);
+        EXPECT_EQ(stock(), stockBefore + (intoStock && fault != Fault::refuse ? 100 : 0)) << "stock moved once";
+        if (fault != Fault::refuse)
+            EXPECT_FALSE(c->state().updateReceivementState.isError() || c->state().deleteReceivementState.isError())
+                << "ends as saved once the store holds it";
+    }
+
+    // ---- E-mails of a receivement, a purchase order and a return: nothing tells whether one went
+    // out, so a lost answer is told as one that may have gone, and it goes again only on a yes
+
+    void emailOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        QString table;
+        QString key;
+        QString uid;
+        std::function<void()> write;
+        std::function<QString()> told;
+        std::function<bool()> asksFirst;
+        std::shared_ptr<SendEmailCubit> mail;
+        if (kind == Kind::purchaseOrderEmail) {
+            // Sent to the supplier with the order's status change.
+            table = QStringLiteral("purchaseOrderEmails");
+            key = QStringLiteral("purchaseOrderUid");
+            uid = QStringLiteral("po-demo-14");
+            ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+            write = [this] {
+                runTask(purchase->onNewSetAsSentToSupplier(QStringLiteral("ordre@bikeimport.example"), true));
+            };
+            told = [this] { return purchase->state().sendOrderToEmailState.error.value_or(QString()); };
+        } else if (kind == Kind::receivementEmail) {
+            table = QStringLiteral("receivementEmails");
+            key = QStringLiteral("receivementUid");
+            h.standin()
+                .store()
+                .table(QStringLiteral("purchaseOrders"))
+                .put(QStringLiteral("po-receiving-1"),
+                     test::loadWireFixture("receiving", "standin_purchase_order.json"));
+            ReceivementCreate create;
+            create.receivementUid = QStringLiteral("faults-receivement-1");
+            create.purchaseOrderUid = QStringLiteral("po-receiving-1");
+            create.status = ReceivementStatusENUM::confirmed;
+            create.warehouseUid = QStringLiteral("warehouse-demo-1");
+            create.items = {{QStringLiteral("rcv-line-helmet"), 100, std::nullopt, std::nullopt, std::nullopt}};
+            const Receivement made = runTask(ReceivementRepository(api).createReceivement(create, kStore, kTenant));
+            uid = made.receivementUid;
+            mail = std::make_shared<SendReceivementToEmailCubit>(made, ReceivementRepository(api), kStore,
+                                                                 QStringLiteral("lager@bergans.example"));
+        } else {
+            table = QStringLiteral("rmaOrderEmails");
+            key = QStringLiteral("rmaOrderUid");
+            uid = QStringLiteral("rma-demo-empty");
+            const RMAOrder order = runTask(RMAOrderRepository(api).getRMAOrder(uid, kTenant));
+            mail = std::make_shared<SendRMAToEmailCubit>(order, RMAOrderRepository(api), QList<QString>{},
+                                                         QStringLiteral("retur@bergans.example"));
+        }
+        if (mail) {
+            createdForm = mail;
+            write = [mail] { runTask(mail->onSendEmail()); };
+            told = [mail] { return mail->state().sendEmailState.error.value_or(QString()); };
+            asksFirst = [mail] { return mail->state().earlierTryMayHaveGone; };
+        }
+        auto stored = [this, table, key, uid] {
+            int n = 0;
+            for (const auto& [id, row] : h.standin().store().table(table).rows())
+                n += row.value(key.toStdString(), std::string()) == uid.toStdString() ? 1 : 0;
+            return n;
+        };
+        const QString op = QString::fromLatin1(operationOf(kind));
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        write();
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return stored() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected) << "sent out once";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        EXPECT_EQ(writeWayOf(operationOf(kind)), WriteWay::guard);
+        const QString lostText =
+            mail ? AppLocalizations::current().sendEmailAnswerLostMayHaveGone() : lostAnswerText(WriteWay::guard);
         if (fault == Fault::refuse) {
-            EXPECT_TRUE(receiving->state().updateReceivementState.isError());
-            EXPECT_EQ(status(), QStringLiteral("CONFIRMED")) << "nothing booked";
-            EXPECT_EQ(stock(), before);
+            EXPECT_FALSE(told().isEmpty());
+            EXPECT_NE(told(), lostText) << "a refusal is told as one";
+        } else {
+            EXPECT_EQ(told(), lostText) << "told that it may have gone out";
+        }
+        if (asksFirst)
+            EXPECT_EQ(asksFirst(), fault != Fault::refuse) << "the next send asks first";
+    }
+
+    // ---- A supplier made, changed or deleted through the supplier form's controller
+
+    void supplierOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        if (kind == Kind::supplierCreate) {
+            auto form = std::make_shared<SupplierFormCubit>(SupplierFormData{}, SupplierRepository(api), kTenant);
+            createdForm = form;
+            const QString name = QStringLiteral("Hagen Sykkelimport");
+            form->onNameChanged(name);
+            form->onCountryCodeChanged(QStringLiteral("NO"));
+            createFormOnce(
+                fault, "createSupplier", [form] { return form->onFormSubmitted(); },
+                [form] { return form->state().newSupplier.isComplete(); },
+                [form] { return form->state().newSupplier.error.value_or(QString()); },
+                [this, name] { return storedNamed("suppliers", "name", name); });
             return;
         }
-        // The seller saves again when the screen says the answer was lost.
-        if (!receiving->state().updateReceivementState.isComplete()) {
-            EXPECT_EQ(receiving->state().updateReceivementState.error.value_or(QString()),
-                      lostAnswerText(writeWayOf("updateReceivement")));
-            runTask(receiving->onSubmitted());
+        SupplierCreate create;
+        create.supplierUid = QStringLiteral("faults-supplier-1");
+        create.name = QStringLiteral("Fjellsport Engros");
+        create.countryCode = QStringLiteral("NO");
+        const Supplier made = runTask(SupplierRepository(api).createSupplier(create, kTenant));
+        auto form =
+            std::make_shared<SupplierFormCubit>(SupplierFormData::fromSupplier(made), SupplierRepository(api), kTenant);
+        createdForm = form;
+        auto stored = [this, uid = made.supplierUid] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("suppliers")).find(uid);
+            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
+        };
+        // What the form holds as saved: the supplier it saved or deleted, else the one it opened.
+        auto shown = [form, opened = made.name] {
+            if (form->state().deleteSupplierState.isComplete())
+                return QStringLiteral("(gone)");
+            return form->state().updatedSupplier.isComplete() ? form->state().updatedSupplier.data->name : opened;
+        };
+        if (kind == Kind::supplierDelete) {
+            writeOnce(
+                kind, fault, stored, shown, [form] { runTask(form->onSupplierDeleted()); }, QStringLiteral("(gone)"));
+            return;
         }
-        ASSERT_TRUE(receiving->state().updateReceivementState.isComplete())
-            << receiving->state().updateReceivementState.error.value_or(QString()).toStdString();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(status(), QStringLiteral("RECEIVED"));
-        EXPECT_EQ(stock(), before + 100) << "received once";
-        EXPECT_EQ(receiving->state().updateReceivementState.result->status, ReceivementStatusENUM::received)
-            << "the screen holds what the store holds";
-        EXPECT_LE(sent(QStringLiteral("updateReceivement")) - sentBefore, 2) << "sent again only by the seller";
+        form->onNameChanged(QStringLiteral("Fjellsport Engros AS"));
+        writeOnce(
+            kind, fault, stored, shown, [form] { runTask(form->onFormSubmitted()); },
+            QStringLiteral("Fjellsport Engros AS"));
+        if (fault != Fault::refuse)
+            EXPECT_TRUE(form->state().updatedSupplier.isComplete()) << "ends as saved once the store holds it";
+    }
+
+    // ---- A return to a supplier made through the create dialog's controller, or the open one's
+    // note changed, the return deleted or taken out of stock
+
+    void returnOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        if (kind == Kind::returnCreate) {
+            auto creating = std::make_shared<CreateRmaOrderCubit>(
+                CreateRmaOrderLinkToServiceOrder{}, std::nullopt, std::nullopt,
+                CreateRmaOrderRepositories{PurchaseRepository(api), ReceivementRepository(api), RMAOrderRepository(api),
+                                           ServiceRepository(api), SupplierRepository(api)},
+                std::nullopt);
+            createdForm = creating;
+            runTask(creating->onInit());
+            creating->onStoreChanged(kStore);
+            creating->onSupplierChanged(QStringLiteral("supplier-demo-1"));
+            creating->onOurReferenceChanged(QStringLiteral("RET-207"));
+            createFormOnce(
+                fault, "createRMAOrder", [creating] { return creating->onSubmit(); },
+                [creating] { return creating->state().createRmaOrderState.isComplete(); },
+                [creating] { return creating->state().createRmaOrderState.error.value_or(QString()); },
+                [this] { return storedNamed("rmaOrders", "ourReference", QStringLiteral("RET-207")); });
+            return;
+        }
+        const QString uid = kind == Kind::returnNote ? QStringLiteral("rma-demo-new")
+            : kind == Kind::returnDelete             ? QStringLiteral("rma-demo-empty")
+                                                     : QStringLiteral("rma-demo-sent");
+        rma = RMAOrderOpenCubit::create(
+            {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)}, uid);
+        ASSERT_TRUE(test::pumpUntil([&] { return rma->state().data.isComplete(); }, 10000));
+        auto stock = [&] {
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("stock"))
+                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+        };
+        const qint64 stockBefore = stock();
+        auto stored = [this, uid, kind] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("rmaOrders")).find(uid);
+            if (!row)
+                return QStringLiteral("(gone)");
+            return QString::fromStdString(row->value(kind == Kind::returnNote ? "note" : "status", std::string()));
+        };
+        auto shown = [this, kind] {
+            if (rma->state().deleteRMAOrderState.isComplete())
+                return QStringLiteral("(gone)");
+            const RMAOrder& order = rma->state().data.data->rmaOrder;
+            if (kind == Kind::returnNote)
+                return order.note;
+            return order.status == RMAOrderStatusResponseENUM::complete      ? QStringLiteral("COMPLETE")
+                : order.status == RMAOrderStatusResponseENUM::sentToSupplier ? QStringLiteral("SENT_TO_SUPPLIER")
+                : order.status == RMAOrderStatusResponseENUM::new_           ? QStringLiteral("NEW")
+                                                                             : QStringLiteral("(other)");
+        };
+        switch (kind) {
+        case Kind::returnNote:
+            writeOnce(
+                kind, fault, stored, shown, [this] { runTask(rma->onNoteChanged(QStringLiteral("Hentes fredag"))); },
+                QStringLiteral("Hentes fredag"));
+            break;
+        case Kind::returnDelete:
+            writeOnce(
+                kind, fault, stored, shown, [this] { runTask(rma->onDeleteRMAOrder()); }, QStringLiteral("(gone)"));
+            break;
+        default:
+            writeOnce(
+                kind, fault, stored, shown, [this] { runTask(rma->onFinalizeRMAOrder()); }, QStringLiteral("COMPLETE"));
+            EXPECT_EQ(stock(), stockBefore - (fault == Fault::refuse ? 0 : 200)) << "taken out of stock once";
+            break;
+        }
+    }
+
+    // ---- A transfer deleted while new, or its line received at the receiving store once it arrived
+
+    void transferEndOnce(Kind kind, Fault fault)
+    {
+        const bool receiving = kind == Kind::transferReceive;
+        const QString uid = preparedTransfer(receiving);
+        ASSERT_TRUE(transfer->state().order.isComplete());
+        const QString lineUid = transfer->state().order.data->items.first().internalPurchaseOrderItemUid;
+        const QString into = QStringLiteral("warehouse-demo-2");
+        if (receiving) {
+            runTask(transfer->onUpdateItemSendQuantity(lineUid, 200));
+            runTask(transfer->onSetStatusToInTransit(QStringLiteral("TRACK-2")));
+            runTask(transfer->onSetStatusToArrived());
+            ASSERT_EQ(storedTransfer(uid).value("status", std::string()), "ARRIVED");
+        }
+        const qint64 stockBefore = storedStock(QStringLiteral("product-demo-1"), into);
+        auto received = [lineUid](const api::Json& order) {
+            for (const auto& line : order.value("items", api::Json::array()))
+                if (line.value("internalPurchaseOrderItemUid", std::string()) == lineUid.toStdString())
+                    return QString::number(line.value("quantityReceived", qint64(0)));
+            return QStringLiteral("(none)");
+        };
+        auto stored = [this, uid, receiving, received] {
+            const api::Json order = storedTransfer(uid);
+            if (order.empty())
+                return QStringLiteral("(gone)");
+            return receiving ? received(order) : QStringLiteral("there");
+        };
+        auto shown = [this, receiving, lineUid] {
+            if (transfer->state().deleteOrderState.isComplete())
+                return QStringLiteral("(gone)");
+            if (!receiving)
+                return QStringLiteral("there");
+            for (const InternalPurchaseOrderItem& line : transfer->state().order.data->items)
+                if (line.internalPurchaseOrderItemUid == lineUid)
+                    return QString::number(line.quantityReceived);
+            return QStringLiteral("(none)");
+        };
+        if (!receiving) {
+            writeOnce(
+                kind, fault, stored, shown, [this] { runTask(transfer->onDelete()); }, QStringLiteral("(gone)"));
+            return;
+        }
+        writeOnce(
+            kind, fault, stored, shown, [this, into] { runTask(transfer->onSetStatusToReceived(into)); },
+            QStringLiteral("200"));
+        EXPECT_EQ(storedStock(QStringLiteral("product-demo-1"), into), stockBefore + (fault == Fault::refuse ? 0 : 200))
+            << "received into stock once";
+    }
+
+    // ---- A new purchase order from the create dialog's controller; saved again after a failure
+
+    void purchaseOrderCreateOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        auto creating =
+            CreatePurchaseOrderCubit::create({},
+                                             {StoreRepository(api), CurrencyRepository(api), SupplierRepository(api),
+                                              PurchaseRepository(api), OrderRepository(api)});
+        createdForm = creating;
+        ASSERT_TRUE(test::pumpUntil([&] { return !creating->state().initState.isInProgress(); }, 10000));
+        ASSERT_TRUE(creating->state().selectedStore);
+        const QString supplier = QStringLiteral("supplier-demo-2");
+        for (const Supplier& each : creating->state().availableSuppliers)
+            if (each.supplierUid == supplier)
+                creating->onSupplierChanged(each);
+        ASSERT_TRUE(creating->state().selectedSupplier);
+        auto stored = [this, supplier] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("purchaseOrders")).rows())
+                n += row.value("supplierUid", std::string()) == supplier.toStdString()
+                        && row.value("status", std::string()) == "NEW"
+                    ? 1
+                    : 0;
+            return n;
+        };
+        const int before = stored();
+        createFormOnce(
+            fault, "createPurchaseOrder", [creating] { return creating->onSubmitted(); },
+            [creating] { return creating->state().purchaseOrderCreateState.isComplete(); },
+            [creating] { return creating->state().purchaseOrderCreateState.error.value_or(QString()); },
+            [stored, before] { return stored() - before; });
     }
 
     // ---- A cash payment on a receipt, a pre-payment and a pre-payment paid back, through the
@@ -3468,7 +3913,34 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         creditOnce(c.fault);
         break;
     case Kind::receivementReceived:
-        receivementReceivedOnce(c.fault);
+    case Kind::receivementLineAdded:
+    case Kind::receivementLineChanged:
+    case Kind::receivementLineRemoved:
+    case Kind::receivementDeleted:
+        receivementWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::receivementEmail:
+    case Kind::purchaseOrderEmail:
+    case Kind::returnEmail:
+        emailOnce(c.kind, c.fault);
+        break;
+    case Kind::supplierCreate:
+    case Kind::supplierUpdate:
+    case Kind::supplierDelete:
+        supplierOnce(c.kind, c.fault);
+        break;
+    case Kind::returnCreate:
+    case Kind::returnNote:
+    case Kind::returnDelete:
+    case Kind::returnFinalize:
+        returnOnce(c.kind, c.fault);
+        break;
+    case Kind::transferDelete:
+    case Kind::transferReceive:
+        transferEndOnce(c.kind, c.fault);
+        break;
+    case Kind::purchaseOrderCreate:
+        purchaseOrderCreateOnce(c.fault);
         break;
     case Kind::receiptPayment:
     case Kind::prePayment:
@@ -3557,25 +4029,8 @@ const char* const kNotDrivenYet[] = {
     "printProducts",
     "batchCreatePrices",
     "setSelectionsOnCampaign",
-    "createPurchaseOrder",
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
-    "sendPurchaseOrderEmail",
     "updateSupplierProduct",
-    "deleteReceivement",
-    "createReceivementItem",
-    "updateReceivementItem",
-    "deleteReceivementItem",
-    "sendEmailOfReceivement",
-    "createRMAOrder",
-    "updateRMAOrder",
-    "deleteRMAOrder",
-    "finalizeRMAOrder",
-    "sendRMAOrderToSupplierByEmail",
-    "deleteInternalPurchaseOrder",
-    "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
-    "createSupplier",
-    "updateSupplier",
-    "deleteSupplier",
     "updateServiceOrder",
     "moveServiceOrder",
     "assignServiceOrder",

@@ -5,6 +5,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "features/address_form/form_texts.h"
 #include "tallyra_api/api_helper.h"
 
@@ -151,19 +152,60 @@ QCoro::Task<void> SupplierFormCubit::_onCreateSupplier()
     }
 }
 
+namespace {
+
+// Whether the supplier holds every field of the update.
+bool supplierHolds(const Supplier& held, const SupplierUpdate& update)
+{
+    try {
+        return SupplierFormData::fromSupplier(held).toSupplierUpdate() == update;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 QCoro::Task<void> SupplierFormCubit::_onUpdateSupplier()
 {
     auto self = selfPtr(this);
+    m_writeLook.stop();
     emit(state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::inProgress()));
+    const QString uid = *state().formData.supplierUid;
+    std::optional<SupplierUpdate> update;
+    std::exception_ptr failure;
     try {
-        const QString uid = *state().formData.supplierUid;
-        auto updating = m_suppliers.updateSupplier(uid, state().formData.toSupplierUpdate(), m_tenantUid);
+        update = state().formData.toSupplierUpdate();
+        auto updating = m_suppliers.updateSupplier(uid, *update, m_tenantUid);
         Supplier updated = co_await std::move(updating);
         emit(state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::complete(std::move(updated))));
+        co_return;
     } catch (...) {
-        emit(state().copyWith(std::nullopt, std::nullopt,
-                              AsyncData<Supplier>::failed(exceptionMessage(std::current_exception()))));
+        failure = std::current_exception();
     }
+    // The answer was lost: the supplier read back holding the update was saved.
+    const std::function<QCoro::Task<Supplier>(SupplierFormCubit&)> read = [uid](SupplierFormCubit& c) {
+        return c.m_suppliers.getSupplier(uid, c.m_tenantUid);
+    };
+    std::optional<Supplier> held;
+    if (update) {
+        auto reading = readBackAfter<Supplier>(failure, [this, read] { return read(*this); });
+        held = co_await std::move(reading);
+    }
+    if (held && supplierHolds(*held, *update)) {
+        emit(state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::complete(std::move(*held))));
+        co_return;
+    }
+    emit(state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::failed(exceptionMessage(failure))));
+    if (!held)
+        co_return;
+    // It may still land: the form ends as saved once the supplier holds it.
+    lookUntilChangedWhileOpen<Supplier>(
+        *this, m_writeLook, *held, read, [sent = *update](SupplierFormCubit& c, Supplier now) {
+            if (!supplierHolds(now, sent) || c.state().updatedSupplier.isInProgress())
+                return;
+            c.emit(c.state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::complete(std::move(now))));
+        });
 }
 
 QCoro::Task<void> SupplierFormCubit::onSupplierDeleted()
@@ -172,15 +214,32 @@ QCoro::Task<void> SupplierFormCubit::onSupplierDeleted()
     if (!uid || state().deleteSupplierState.isInProgress())
         co_return;
     auto self = selfPtr(this);
+    m_writeLook.stop();
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, AsyncState<>::inProgress()));
+    std::exception_ptr failure;
     try {
         auto deleting = m_suppliers.deleteSupplier(*uid, m_tenantUid);
         co_await std::move(deleting);
         emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, AsyncState<>::complete()));
+        co_return;
     } catch (...) {
-        emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt,
-                              AsyncState<>::failed(exceptionMessage(std::current_exception()))));
+        failure = std::current_exception();
     }
+    // The answer was lost: a supplier the backend no longer holds was deleted.
+    std::weak_ptr<SupplierFormCubit> weak = self;
+    auto checking = goneAfterLostDelete(
+        failure, m_writeLook,
+        [suppliers = m_suppliers, uid = *uid, tenant = m_tenantUid]() -> QCoro::Task<void> {
+            auto reading = suppliers.getSupplier(uid, tenant);
+            co_await std::move(reading);
+        },
+        [weak] {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->emit(c->state().copyWith(std::nullopt, std::nullopt, std::nullopt, AsyncState<>::complete()));
+        });
+    const bool gone = co_await std::move(checking);
+    emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt,
+                          gone ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure))));
 }
 
 qint64 supplierFormPercentageOf(const QString& text)

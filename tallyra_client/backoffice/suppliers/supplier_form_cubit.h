@@ -10,6 +10,7 @@
 #include "core/state/cubit.h"
 #include "data/models/supplier/supplier.h"
 #include "data/repository/supplier_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -110,6 +111,8 @@ private:
     SupplierRepository m_suppliers;
     QString m_tenantUid;
     QString m_newSupplierUid;
+    // Follows a write whose answer was lost while it may still land.
+    LandingLook m_writeLook;
 };
 
 // Typed percentage text in hundredths: "12,5" and "12.5" give 1250; what reads as no number gives 0.

@@ -550,9 +550,29 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReceived(QStr
             InternalPurchaseOrderItemReceive receive;
             receive.quantityReceived = line.quantitySent;
             receive.receiveToWarehouseUid = warehouseUid;
-            auto call = m_repositories.internalPurchases.receiveInternalPurchaseOrderItem(
-                receive, line.internalPurchaseOrderItemUid, orderUid(), m_organizationUid, m_tenantUid);
-            co_await std::move(call);
+            const QDateTime sentAt = appClock().nowUtc();
+            std::exception_ptr failure;
+            try {
+                auto call = m_repositories.internalPurchases.receiveInternalPurchaseOrderItem(
+                    receive, line.internalPurchaseOrderItemUid, orderUid(), m_organizationUid, m_tenantUid);
+                co_await std::move(call);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!failure)
+                continue;
+            // The answer was lost: a line the order holds as received was received; the order is
+            // shown as it is, and followed while the receive may land.
+            auto holds = [lineUid = line.internalPurchaseOrderItemUid,
+                          wanted = line.quantitySent](const InternalPurchaseOrder& o) {
+                return std::any_of(o.items.begin(), o.items.end(), [&](const InternalPurchaseOrderItem& i) {
+                    return i.internalPurchaseOrderItemUid == lineUid && i.quantityReceived >= wanted;
+                });
+            };
+            auto reading = readBackWrite(failure, sentAt, holds, {});
+            const bool landed = co_await std::move(reading);
+            if (!landed)
+                std::rethrow_exception(failure);
         }
         auto completing = moveStatus(InternalPurchaseOrderStatusENUM::complete, std::nullopt);
         co_await std::move(completing);
@@ -622,6 +642,23 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDelete()
         co_return;
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The answer was lost: an order the backend no longer holds was deleted.
+    const std::weak_ptr<InternalPurchaseOrderOpenFormCubit> weak = self;
+    auto checking = goneAfterLostDelete(
+        failure, m_writeLook,
+        [transfers = m_repositories.internalPurchases, uid = orderUid(), organization = m_organizationUid,
+         tenant = m_tenantUid]() -> QCoro::Task<void> {
+            auto reading = transfers.getInternalPurchaseOrderDetails(uid, organization, tenant);
+            co_await std::move(reading);
+        },
+        [weak] {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->publish({.deleteOrderState = AsyncState<>::complete()});
+        });
+    if (co_await std::move(checking)) {
+        publish({.deleteOrderState = AsyncState<>::complete()});
+        co_return;
     }
     publish({.deleteOrderState = AsyncState<>::failed(exceptionMessage(failure))});
 }

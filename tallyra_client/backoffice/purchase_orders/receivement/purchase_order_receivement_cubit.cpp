@@ -11,6 +11,7 @@
 #include "core/time/date_utils.h"
 #include "data/models/order/order_requests.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 
@@ -421,15 +422,19 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onCreate()
 QCoro::Task<void> PurchaseOrderReceivementCubit::onUpdate()
 {
     auto self = selfPtr(this);
+    m_landingLook.stop();
     publishChange({.updateReceivementState = AsyncState<Receivement>::inProgress()});
     const QString uid = *m_receivementUid;
     std::exception_ptr failure;
+    std::optional<Receivement> before;
+    Groups original;
+    bool reservationsMoved = false;
     try {
         // The lines as the backend holds them now: a retry after a partly failed update must not
         // create again what the failed one created, nor delete what it deleted.
         auto readBefore = m_repositories.receivements.getReceivement(uid, m_storeUid, tenantUid());
-        const Receivement before = co_await std::move(readBefore);
-        const Groups original = receivement_rules::groupByPurchaseOrderLine(before.items);
+        before = co_await std::move(readBefore);
+        original = receivement_rules::groupByPurchaseOrderLine(before->items);
         {
             QHash<QString, QList<ReceivementItem>> byLine;
             QStringList order;
@@ -448,6 +453,7 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onUpdate()
             const Receivement written = co_await std::move(read);
             auto moveReceived = updateReservations(written, original);
             co_await std::move(moveReceived);
+            reservationsMoved = true;
         }
         const PurchaseOrderReceivementState s = state();
         ReceivementUpdate update;
@@ -461,21 +467,119 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onUpdate()
             update.warehouseUid = s.selectedWarehouse.value->warehouseUid;
         auto write = m_repositories.receivements.updateReceivement(uid, update, m_storeUid, tenantUid());
         Receivement updated = co_await std::move(write);
-        if (m_mode == ReceivementModeENUM::confirm) {
-            auto moveConfirmed = updateReservations(updated, original);
-            co_await std::move(moveConfirmed);
-        }
-        auto read = m_repositories.receivements.getReceivement(updated.receivementUid, m_storeUid, tenantUid());
-        updated = co_await std::move(read);
-        auto readOrder = m_repositories.purchases.getPurchaseOrder(m_purchaseOrderUid, m_storeUid, tenantUid());
-        PurchaseOrder order = co_await std::move(readOrder);
-        publishChange({.purchaseOrder = AsyncData<PurchaseOrder>::complete(std::move(order)),
-                       .updateReceivementState = AsyncState<Receivement>::complete(std::move(updated))});
+        auto finishing = finishUpdate(std::move(updated), original, reservationsMoved);
+        co_await std::move(finishing);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (before && isWriteOutcomeUnknown(failure)) {
+        auto settling = settleLostUpdate(failure, *before, original, reservationsMoved);
+        co_await std::move(settling);
+        co_return;
+    }
+    publishChange({.updateReceivementState = AsyncState<Receivement>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> PurchaseOrderReceivementCubit::finishUpdate(Receivement updated, Groups original,
+                                                              bool reservationsMoved)
+{
+    auto self = selfPtr(this);
+    if (!reservationsMoved) {
+        auto moveConfirmed = updateReservations(updated, original);
+        co_await std::move(moveConfirmed);
+    }
+    auto read = m_repositories.receivements.getReceivement(updated.receivementUid, m_storeUid, tenantUid());
+    updated = co_await std::move(read);
+    auto readOrder = m_repositories.purchases.getPurchaseOrder(m_purchaseOrderUid, m_storeUid, tenantUid());
+    PurchaseOrder order = co_await std::move(readOrder);
+    publishChange({.purchaseOrder = AsyncData<PurchaseOrder>::complete(std::move(order)),
+                   .updateReceivementState = AsyncState<Receivement>::complete(std::move(updated))});
+}
+
+QCoro::Task<void> PurchaseOrderReceivementCubit::finishLandedUpdate(Receivement updated, Groups original,
+                                                                    bool reservationsMoved)
+{
+    auto self = selfPtr(this);
+    publishChange({.updateReceivementState = AsyncState<Receivement>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto finishing = finishUpdate(std::move(updated), std::move(original), reservationsMoved);
+        co_await std::move(finishing);
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
     publishChange({.updateReceivementState = AsyncState<Receivement>::failed(exceptionMessage(failure))});
+}
+
+bool PurchaseOrderReceivementCubit::holdsSubmitted(const Receivement& held) const
+{
+    const PurchaseOrderReceivementState& s = state();
+    const ReceivementStatusENUM status =
+        m_mode == ReceivementModeENUM::confirm ? ReceivementStatusENUM::confirmed : ReceivementStatusENUM::received;
+    if (held.status != status || (s.packageSlip.value && held.packingList != *s.packageSlip.value)
+        || (s.supplierOrderReference.value && held.supplierOrderReference != *s.supplierOrderReference.value)
+        || (s.selectedWarehouse.value && held.warehouse.warehouseUid != s.selectedWarehouse.value->warehouseUid))
+        return false;
+    const Groups lines = receivement_rules::groupByPurchaseOrderLine(held.items);
+    for (const PurchaseOrderReceivementActionItem& row : s.allItems) {
+        if (row.isPackageParent())
+            continue;
+        const QList<ReceivementItem>* heldLines = groupOf(lines, row.itemUid());
+        qint64 quantity = 0;
+        QStringList serials;
+        for (const ReceivementItem& line : heldLines ? *heldLines : QList<ReceivementItem>{}) {
+            quantity += line.quantity;
+            if (line.serialnumber)
+                serials.append(*line.serialnumber);
+        }
+        if (quantity != (row.isSelected() ? row.input.quantity : 0))
+            return false;
+        QStringList wanted = row.isSelected() ? row.input.serialnumbers : QStringList{};
+        if (!wanted.isEmpty()) {
+            wanted.sort();
+            serials.sort();
+            if (serials != wanted)
+                return false;
+        }
+    }
+    return true;
+}
+
+QCoro::Task<void> PurchaseOrderReceivementCubit::settleLostUpdate(std::exception_ptr failure, Receivement before,
+                                                                  Groups original, bool reservationsMoved)
+{
+    auto self = selfPtr(this);
+    const QString uid = before.receivementUid;
+    const std::function<QCoro::Task<Receivement>(PurchaseOrderReceivementCubit&)> read =
+        [uid](PurchaseOrderReceivementCubit& c) {
+            return c.m_repositories.receivements.getReceivement(uid, c.m_storeUid, c.tenantUid());
+        };
+    auto reading = readBackAfter<Receivement>(failure, [this, read] { return read(*this); });
+    const std::optional<Receivement> held = co_await std::move(reading);
+    std::exception_ptr finishFailure;
+    if (held && holdsSubmitted(*held)) {
+        try {
+            auto finishing = finishUpdate(*held, original, reservationsMoved);
+            co_await std::move(finishing);
+            co_return;
+        } catch (...) {
+            finishFailure = std::current_exception();
+        }
+    }
+    publishChange({.updateReceivementState = AsyncState<Receivement>::failed(exceptionMessage(failure))});
+    if (finishFailure)
+        co_return;
+    // It may still land: once the receivement holds what was saved, the save ends as saved.
+    lookUntilChangedWhileOpen<Receivement>(
+        *this, m_landingLook, held.value_or(before), read,
+        [original, reservationsMoved](PurchaseOrderReceivementCubit& c, Receivement now) {
+            if (!c.holdsSubmitted(now) || c.state().updateReceivementState.isInProgress())
+                return;
+            spawn(c.finishLandedUpdate(std::move(now), original, reservationsMoved),
+                  QStringLiteral("PurchaseOrderReceivementCubit::finishLandedUpdate"));
+        });
 }
 
 QCoro::Task<void> PurchaseOrderReceivementCubit::deleteReceivementLine(QString receivementItemUid)
@@ -686,6 +790,23 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onDeleteReceivement()
         co_return;
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The answer was lost: a receivement the backend no longer holds was deleted.
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = self;
+    auto checking = goneAfterLostDelete(
+        failure, m_landingLook,
+        [receivements = m_repositories.receivements, uid = *m_receivementUid, store = m_storeUid,
+         tenant = tenantUid()]() -> QCoro::Task<void> {
+            auto reading = receivements.getReceivement(uid, store, tenant);
+            co_await std::move(reading);
+        },
+        [weak] {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->publishChange({.deleteReceivementState = AsyncState<>::complete()});
+        });
+    if (co_await std::move(checking)) {
+        publishChange({.deleteReceivementState = AsyncState<>::complete()});
+        co_return;
     }
     publishChange({.deleteReceivementState = AsyncState<>::failed(exceptionMessage(failure))});
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "data/repository/purchase_repository.h"
 #include "data/repository/receivement_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -80,6 +82,18 @@ private:
                                                                     qint64 quantity);
     QCoro::Task<void> onCreate();
     QCoro::Task<void> onUpdate();
+    // The update's end once its writes are in: the reservations moved (unless they were), the
+    // receivement and the order read again, the save done.
+    QCoro::Task<void> finishUpdate(Receivement updated, Groups original, bool reservationsMoved);
+    // Whether the receivement holds what the dialog saves: the mode's status, the fields and each
+    // row's quantity and serial numbers.
+    bool holdsSubmitted(const Receivement& held) const;
+    // finishUpdate for an update that landed after its answer was lost; a failure is told.
+    QCoro::Task<void> finishLandedUpdate(Receivement updated, Groups original, bool reservationsMoved);
+    // After an update whose answer was lost: read back; holding what was saved, it ends as saved;
+    // else the lost text shows and a look follows the receivement while the write may land.
+    QCoro::Task<void> settleLostUpdate(std::exception_ptr failure, Receivement before, Groups original,
+                                       bool reservationsMoved);
     QCoro::Task<void> updateModifiedReceivementItems(Groups original);
     QCoro::Task<void> updateNonSerialItems(PurchaseOrderReceivementActionItem row, QList<ReceivementItem> loaded);
     QCoro::Task<void> updateSerialNumberItems(PurchaseOrderReceivementActionItem row, QList<ReceivementItem> loaded);
@@ -95,6 +109,7 @@ private:
     ReceivementModeENUM m_mode;
     std::optional<QString> m_receivementUid;
     bool m_createCompleted = false;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

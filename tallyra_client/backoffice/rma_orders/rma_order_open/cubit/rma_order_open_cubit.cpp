@@ -228,6 +228,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onFinalizeRMAOrder()
 {
     auto self = selfPtr(this);
     publish({.finalizeRMAOrderState = AsyncState<>::inProgress()});
+    const std::optional<RMAOrder> before = shownOrder();
     std::exception_ptr failure;
     try {
         auto call = m_repositories.rmaOrders.finalizeRMAOrder(m_rmaOrderUid, rmaOrderOpenTenantUid());
@@ -242,6 +243,8 @@ QCoro::Task<void> RMAOrderOpenCubit::onFinalizeRMAOrder()
     } catch (...) {
         failure = std::current_exception();
     }
+    // The answer was lost: the return is shown as the backend holds it (taken out of stock or not).
+    co_await showOrderAfterLostWrite(failure, before);
     publish({.finalizeRMAOrderState = AsyncState<>::failed(exceptionMessage(failure))});
 }
 
@@ -360,6 +363,22 @@ QCoro::Task<void> RMAOrderOpenCubit::onDeleteRMAOrder()
         co_return;
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The answer was lost: a return the backend no longer holds was deleted.
+    const std::weak_ptr<RMAOrderOpenCubit> weak = self;
+    auto checking = goneAfterLostDelete(
+        failure, m_writeLook,
+        [weak]() -> QCoro::Task<void> {
+            auto reading = fetchRMAOrderOf(weak);
+            co_await std::move(reading);
+        },
+        [weak] {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->publish({.deleteRMAOrderState = AsyncState<>::complete()});
+        });
+    if (co_await std::move(checking)) {
+        publish({.deleteRMAOrderState = AsyncState<>::complete()});
+        co_return;
     }
     publish({.deleteRMAOrderState = AsyncState<>::failed(exceptionMessage(failure))});
 }
