@@ -99,6 +99,7 @@
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
+#include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
@@ -236,7 +237,9 @@ enum class Kind {
     savedListDelete,
     inboxLineRead,
     inboxTickedUnread,
-    inboxAllRead
+    inboxAllRead,
+    secretAdded,
+    secretDeleted
 };
 
 const char* nameOf(Fault f)
@@ -439,6 +442,10 @@ const char* nameOf(Kind k)
         return "inboxTickedUnread";
     case Kind::inboxAllRead:
         return "inboxAllRead";
+    case Kind::secretAdded:
+        return "secretAdded";
+    case Kind::secretDeleted:
+        return "secretDeleted";
     }
     return "";
 }
@@ -620,6 +627,10 @@ const char* operationOf(Kind k)
         return "markServiceUserNotificationUnread";
     case Kind::inboxAllRead:
         return "markAllServiceUserNotificationsRead";
+    case Kind::secretAdded:
+        return "createServiceOrderSecret";
+    case Kind::secretDeleted:
+        return "deleteServiceOrderSecret";
     }
     return "";
 }
@@ -713,7 +724,9 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::savedListDelete,
                               Kind::inboxLineRead,
                               Kind::inboxTickedUnread,
-                              Kind::inboxAllRead};
+                              Kind::inboxAllRead,
+                              Kind::secretAdded,
+                              Kind::secretDeleted};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3408,6 +3421,49 @@ protected:
         writeOnce(kind, fault, stored, shown, write, landed);
     }
 
+    // ---- A case's secrets, through the secrets' controller
+
+    void secretWriteOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-2");
+        ServiceRepository service = repositories.serviceRepository();
+        if (kind == Kind::secretDeleted) {
+            ServiceOrderSecretCreate create;
+            create.secretUid = newClientUid();
+            create.label = QStringLiteral("Skjermlås");
+            create.value = QStringLiteral("2468");
+            runTask(service.createServiceOrderSecret(create, uid, kStore, kTenant));
+        }
+        auto secrets = std::make_shared<ServiceOrderCaseSecretsCubit>(
+            users.user(), service, repositories.tenantRepository(), uid, kStore, false, false, std::function<void()>{},
+            std::function<void()>{});
+        const auto closing = qScopeGuard([&] { secrets->close(); });
+        runTask(secrets->onInit());
+        ASSERT_TRUE(secrets->state().secrets.isComplete());
+        auto stored = [&] {
+            QStringList out;
+            if (const api::Json* row = h.standin().store().table(QStringLiteral("serviceOrders")).find(uid))
+                for (const api::Json& secret : row->value("secrets", api::Json::array()))
+                    out << QString::fromStdString(secret.value("label", std::string()));
+            return out.join(u',');
+        };
+        auto shown = [&] {
+            QStringList out;
+            for (const ServiceOrderSecret& secret : secrets->state().secrets.data.value_or(QList<ServiceOrderSecret>{}))
+                out << secret.label;
+            return out.join(u',');
+        };
+        std::function<void()> write;
+        QString landed;
+        if (kind == Kind::secretAdded) {
+            landed = QStringLiteral("PIN-kode");
+            write = [&] { runTask(secrets->onSecretAdded(landed, QStringLiteral("1357"))); };
+        } else {
+            write = [&] { runTask(secrets->onSecretDeleted(secrets->state().secrets.data->first())); };
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -3645,6 +3701,10 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::inboxAllRead:
         inboxMarkOnce(c.kind, c.fault);
         break;
+    case Kind::secretAdded:
+    case Kind::secretDeleted:
+        secretWriteOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -3742,9 +3802,7 @@ const char* const kNotDrivenYet[] = {
     "voidServiceOrderTermsAcceptance",
     "createServiceOrderSigningSession",
     "regenerateServiceOrderPortalToken",
-    "createServiceOrderSecret",
     "revealServiceOrderSecret",
-    "deleteServiceOrderSecret",
     "createSalesOrderForServiceOrder",
     "printServiceOrder",
     "emailServiceOrderReport",
