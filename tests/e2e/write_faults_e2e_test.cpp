@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -67,6 +68,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/rma_order_repository.h"
 #include "data/repository/stock_repository.h"
+#include "data/repository/template_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "data/repository/write_registry.h"
@@ -102,8 +104,20 @@
 #include "features/till/cash_withdrawal/till_cash_withdrawal_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
+#include "service/service_inbox/service_inbox_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
+#include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
+#include "service/service_order_case/send_text/service_order_case_send_text_cubit.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
+#include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
+#include "service/shipments/cubit/service_shipment_act_cubit.h"
+#include "service/shipments/cubit/service_shipment_create_cubit.h"
+#include "service/shipments/cubit/service_shipment_cubit.h"
+#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/receipt_copies.h"
 #include "standin/route_faults.h"
@@ -120,6 +134,8 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "tallyra_api/gen/ReceiptStateENUM.h"
+#include "tallyra_api/gen/ServiceOrderResponseSchema.h"
+#include "tallyra_api/gen/ServiceShipmentResponseSchema.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -237,7 +253,31 @@ enum class Kind {
     returnFinalize,
     transferDelete,
     transferReceive,
-    purchaseOrderCreate
+    purchaseOrderCreate,
+    shipmentCreate,
+    shipmentNote,
+    shipmentDelete,
+    shipmentCaseAdded,
+    shipmentCaseRemoved,
+    shipmentCaseTakenBack,
+    shipmentSent,
+    shipmentReceived,
+    caseTitle,
+    caseAssigned,
+    caseNote,
+    caseEntryEdited,
+    caseMessage,
+    quoteSent,
+    quoteDecision,
+    quoteWithdrawn,
+    savedListCreate,
+    savedListRename,
+    savedListDelete,
+    inboxLineRead,
+    inboxTickedUnread,
+    inboxAllRead,
+    secretAdded,
+    secretDeleted
 };
 
 const char* nameOf(Fault f)
@@ -452,6 +492,54 @@ const char* nameOf(Kind k)
         return "transferReceived";
     case Kind::purchaseOrderCreate:
         return "purchaseOrderCreate";
+    case Kind::shipmentCreate:
+        return "shipmentCreate";
+    case Kind::shipmentNote:
+        return "shipmentNote";
+    case Kind::shipmentDelete:
+        return "shipmentDelete";
+    case Kind::shipmentCaseAdded:
+        return "shipmentCaseAdded";
+    case Kind::shipmentCaseRemoved:
+        return "shipmentCaseRemoved";
+    case Kind::shipmentCaseTakenBack:
+        return "shipmentCaseTakenBack";
+    case Kind::shipmentSent:
+        return "shipmentSent";
+    case Kind::shipmentReceived:
+        return "shipmentReceived";
+    case Kind::caseTitle:
+        return "caseTitle";
+    case Kind::caseAssigned:
+        return "caseAssigned";
+    case Kind::caseNote:
+        return "caseNote";
+    case Kind::caseEntryEdited:
+        return "caseEntryEdited";
+    case Kind::caseMessage:
+        return "caseMessage";
+    case Kind::quoteSent:
+        return "quoteSent";
+    case Kind::quoteDecision:
+        return "quoteDecision";
+    case Kind::quoteWithdrawn:
+        return "quoteWithdrawn";
+    case Kind::savedListCreate:
+        return "savedListCreate";
+    case Kind::savedListRename:
+        return "savedListRename";
+    case Kind::savedListDelete:
+        return "savedListDelete";
+    case Kind::inboxLineRead:
+        return "inboxLineRead";
+    case Kind::inboxTickedUnread:
+        return "inboxTickedUnread";
+    case Kind::inboxAllRead:
+        return "inboxAllRead";
+    case Kind::secretAdded:
+        return "secretAdded";
+    case Kind::secretDeleted:
+        return "secretDeleted";
     }
     return "";
 }
@@ -645,6 +733,54 @@ const char* operationOf(Kind k)
         return "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity";
     case Kind::purchaseOrderCreate:
         return "createPurchaseOrder";
+    case Kind::shipmentCreate:
+        return "createServiceShipment";
+    case Kind::shipmentNote:
+        return "updateServiceShipment";
+    case Kind::shipmentDelete:
+        return "deleteServiceShipment";
+    case Kind::shipmentCaseAdded:
+        return "addServiceShipmentItems";
+    case Kind::shipmentCaseRemoved:
+        return "removeServiceShipmentItem";
+    case Kind::shipmentCaseTakenBack:
+        return "takeBackServiceShipmentItem";
+    case Kind::shipmentSent:
+        return "sendServiceShipment";
+    case Kind::shipmentReceived:
+        return "receiveServiceShipment";
+    case Kind::caseTitle:
+        return "updateServiceOrder";
+    case Kind::caseAssigned:
+        return "assignServiceOrder";
+    case Kind::caseNote:
+        return "createServiceOrderEvent";
+    case Kind::caseEntryEdited:
+        return "updateServiceOrderEvent";
+    case Kind::caseMessage:
+        return "sendServiceOrderMessage";
+    case Kind::quoteSent:
+        return "sendServiceOrderQuote";
+    case Kind::quoteDecision:
+        return "recordServiceOrderQuoteDecision";
+    case Kind::quoteWithdrawn:
+        return "withdrawServiceOrderQuote";
+    case Kind::savedListCreate:
+        return "createServiceSavedList";
+    case Kind::savedListRename:
+        return "updateServiceSavedList";
+    case Kind::savedListDelete:
+        return "deleteServiceSavedList";
+    case Kind::inboxLineRead:
+        return "markServiceUserNotificationRead";
+    case Kind::inboxTickedUnread:
+        return "markServiceUserNotificationUnread";
+    case Kind::inboxAllRead:
+        return "markAllServiceUserNotificationsRead";
+    case Kind::secretAdded:
+        return "createServiceOrderSecret";
+    case Kind::secretDeleted:
+        return "deleteServiceOrderSecret";
     }
     return "";
 }
@@ -744,7 +880,31 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::returnFinalize,
                               Kind::transferDelete,
                               Kind::transferReceive,
-                              Kind::purchaseOrderCreate};
+                              Kind::purchaseOrderCreate,
+                              Kind::shipmentCreate,
+                              Kind::shipmentNote,
+                              Kind::shipmentDelete,
+                              Kind::shipmentCaseAdded,
+                              Kind::shipmentCaseRemoved,
+                              Kind::shipmentCaseTakenBack,
+                              Kind::shipmentSent,
+                              Kind::shipmentReceived,
+                              Kind::caseTitle,
+                              Kind::caseAssigned,
+                              Kind::caseNote,
+                              Kind::caseEntryEdited,
+                              Kind::caseMessage,
+                              Kind::quoteSent,
+                              Kind::quoteDecision,
+                              Kind::quoteWithdrawn,
+                              Kind::savedListCreate,
+                              Kind::savedListRename,
+                              Kind::savedListDelete,
+                              Kind::inboxLineRead,
+                              Kind::inboxTickedUnread,
+                              Kind::inboxAllRead,
+                              Kind::secretAdded,
+                              Kind::secretDeleted};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3708,6 +3868,533 @@ protected:
     std::shared_ptr<PurchaseOrderReceivementCubit> receiving;
     ClientHarness h{shortTimeout()};
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    // ---- The workshop's boxes: made, edited, filled, emptied, deleted, sent and received through the
+    // box's controller and the act's; after a failed act the box is read as the act's opener reads it
+
+    // A box from this store to the other, not sent yet (or to an external workshop, which this store
+    // receives back); with the case in it when one is given.
+    ServiceShipment packingBox(const QString& caseUid = {}, bool toWorkshop = false)
+    {
+        ServiceRepository service = repositories.serviceRepository();
+        const std::optional<QString> store =
+            toWorkshop ? std::nullopt : std::optional<QString>(QStringLiteral("store-demo-2"));
+        const std::optional<QString> workshop =
+            toWorkshop ? std::optional<QString>(QStringLiteral("service-workshop-fiks")) : std::nullopt;
+        ServiceShipment box = runTask(service.createServiceShipment(newClientUid(), store, workshop, std::nullopt,
+                                                                    std::nullopt, kStore, kTenant));
+        if (!caseUid.isEmpty())
+            box = runTask(service.addServiceShipmentItems({caseUid}, box.serviceShipmentUid, kStore, kTenant));
+        return box;
+    }
+    std::optional<ServiceShipment> storedShipment(const QString& uid)
+    {
+        const auto wire =
+            h.standin().store().table(QStringLiteral("serviceShipments")).get<api::ServiceShipmentResponseSchema>(uid);
+        if (!wire)
+            return std::nullopt;
+        return ServiceShipment::fromTallyraCore(*wire);
+    }
+    // What the write changes of a box, as a text.
+    static QString shipmentFigure(Kind kind, const std::optional<ServiceShipment>& box)
+    {
+        if (!box)
+            return QStringLiteral("gone");
+        QStringList out;
+        switch (kind) {
+        case Kind::shipmentNote:
+            return box->note;
+        case Kind::shipmentDelete:
+            return QStringLiteral("there");
+        case Kind::shipmentCaseAdded:
+        case Kind::shipmentCaseRemoved:
+            for (const ServiceShipmentItem& i : box->items)
+                out << i.serviceOrderUid;
+            return out.join(QLatin1Char(','));
+        default:
+            out << QString::number(int(box->status));
+            for (const ServiceShipmentItem& i : box->items)
+                out << i.serviceOrderUid + QLatin1Char(':')
+                        + (i.takenBackAt      ? QStringLiteral("back")
+                               : i.receivedAt ? QStringLiteral("in")
+                                              : QStringLiteral("out"));
+            return out.join(QLatin1Char(','));
+        }
+    }
+    int storedBoxesTracked(const QString& tracking)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceShipments")).rows())
+            if (row.value("trackingNumber", std::string()) == tracking.toStdString())
+                ++n;
+        return n;
+    }
+
+    // A new box through the create dialog's controller; the user sends it again while the dialog
+    // says its answer was lost, under the uid the page keeps for the same input.
+    void shipmentCreateOnce(Fault fault)
+    {
+        const QString tracking = QStringLiteral("70700000777");
+        auto keys = std::make_shared<ServiceIntakeIdempotencyKeys>();
+        auto create = ServiceShipmentCreateCubit::create(repositories.serviceRepository(), users.user(), keys);
+        const auto closing = qScopeGuard([&] { create->close(); });
+        h.standin().faultRoute(QStringLiteral("createServiceShipment"), routeFault(fault));
+        runTask(create->onSubmitted(QString(), std::nullopt, QStringLiteral("store-demo-2"), tracking));
+        if (fault == Fault::refuse) {
+            EXPECT_FALSE(create->state().write.isComplete());
+            EXPECT_EQ(storedBoxesTracked(tracking), 0) << "nothing booked";
+            return;
+        }
+        ASSERT_FALSE(create->state().write.isComplete());
+        ASSERT_TRUE(create->state().isAnswerLost) << "the dialog says the answer was lost";
+        runTask(create->onSubmitted(QString(), std::nullopt, QStringLiteral("store-demo-2"), tracking));
+        ASSERT_TRUE(create->state().write.isComplete());
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedBoxesTracked(tracking), 1) << "booked once";
+        EXPECT_TRUE(storedShipment(create->state().write.data->serviceShipmentUid))
+            << "the dialog holds the store's box";
+    }
+
+    void shipmentWriteOnce(Kind kind, Fault fault)
+    {
+        ServiceRepository service = repositories.serviceRepository();
+        const TallyraUser user = users.user();
+        const bool onItsWay = kind == Kind::shipmentCaseTakenBack;
+        const QString caseUid = onItsWay ? QStringLiteral("so-demo-5") : QStringLiteral("so-demo-2");
+        QString uid = QStringLiteral("ship-demo-1");
+        if (kind == Kind::shipmentReceived) {
+            // A box at the external workshop, which comes back to this store.
+            uid = packingBox(caseUid, true).serviceShipmentUid;
+            runTask(service.sendServiceShipment(ServiceShipmentCustomerMessage{}, uid, kStore, kTenant));
+        } else if (!onItsWay) {
+            uid = packingBox(kind == Kind::shipmentCaseAdded ? QString() : caseUid).serviceShipmentUid;
+        }
+        auto box = ServiceShipmentCubit::create(uid, user, service, ServiceShipmentTicksCubit::create());
+        std::shared_ptr<ServiceShipmentActCubit> act;
+        const auto closing = qScopeGuard([&] {
+            box->close();
+            if (act)
+                act->close();
+        });
+        runTask(box->onInit());
+        ASSERT_TRUE(box->state().shipment.data);
+        ServiceShipment after = *box->state().shipment.data;
+        std::function<void()> write;
+        switch (kind) {
+        case Kind::shipmentNote:
+            after.note = QStringLiteral("Skjør skjerm");
+            write = [&] { runTask(box->onNoteChanged(QStringLiteral("Skjør skjerm"))); };
+            break;
+        case Kind::shipmentDelete:
+            write = [&] { runTask(box->onDeleted()); };
+            break;
+        case Kind::shipmentCaseAdded: {
+            ServiceShipmentItem item;
+            item.serviceOrderUid = caseUid;
+            after.items.append(item);
+            write = [&] {
+                box->onCaseNumberScanned(QStringLiteral("SO-2002"));
+                EXPECT_TRUE(test::pumpUntil([&] { return box->state().pendingScans == 0; }, 10000));
+            };
+            break;
+        }
+        case Kind::shipmentCaseRemoved:
+            after.items.clear();
+            write = [&] { runTask(box->onCaseRemoved(box->state().shipment.data->items.first())); };
+            break;
+        case Kind::shipmentCaseTakenBack:
+            // The last case taken back ends the box.
+            after.status = ServiceShipmentStatusENUM::received;
+            after.items.first().takenBackAt = after.createdAt;
+            write = [&] { runTask(box->onCaseTakenBack(box->state().shipment.data->items.first())); };
+            break;
+        case Kind::shipmentSent:
+        case Kind::shipmentReceived: {
+            const bool sending = kind == Kind::shipmentSent;
+            after.status = sending ? ServiceShipmentStatusENUM::inTransit : ServiceShipmentStatusENUM::received;
+            if (!sending)
+                after.items.first().receivedAt = after.createdAt;
+            write = [&, sending] {
+                ServiceShipmentActSetup setup;
+                setup.act = sending ? ServiceShipmentActENUM::send : ServiceShipmentActENUM::receive;
+                setup.boxes = {ServiceShipmentActBox{*box->state().shipment.data,
+                                                     sending ? QList<QString>{} : QList<QString>{caseUid}}};
+                setup.userLanguage = QStringLiteral("nb");
+                setup.tenantLanguage = QStringLiteral("nb");
+                act = ServiceShipmentActCubit::create(user, service, TemplateRepository(h.api().coreApi), setup);
+                runTask(act->onInit());
+                ASSERT_TRUE(act->state().reads.isComplete());
+                runTask(act->onSubmitted());
+                // What the act's opener does with the box when the dialog closes.
+                if (const auto& done = act->state().write.result; act->state().write.isComplete() && done)
+                    runTask(box->onReceived(done->shipment));
+                else
+                    runTask(box->onActFailed(act->state().refusal.value && act->state().refusal.value->outcomeUnknown));
+            };
+            break;
+        }
+        default:
+            FAIL() << "no box write for " << nameOf(kind);
+        }
+        auto stored = [&] { return shipmentFigure(kind, storedShipment(uid)); };
+        auto shown = [&] {
+            if (kind == Kind::shipmentDelete)
+                return box->state().deletion.isComplete() ? QStringLiteral("gone") : QStringLiteral("there");
+            return shipmentFigure(kind, box->state().shipment.data);
+        };
+        writeOnce(kind, fault, stored, shown, write,
+                  kind == Kind::shipmentDelete ? QStringLiteral("gone") : shipmentFigure(kind, after));
+    }
+
+    // ---- A case's own writes and its quote, through the case's controller and the quote's and the
+    // text's dialogs' controllers; after an unknown outcome the case is read as those dialogs read it
+
+    std::optional<ServiceOrder> storedCase(const QString& uid)
+    {
+        const auto wire =
+            h.standin().store().table(QStringLiteral("serviceOrders")).get<api::ServiceOrderResponseSchema>(uid);
+        if (!wire)
+            return std::nullopt;
+        return ServiceOrder::fromTallyraCore(*wire);
+    }
+    QList<api::Json> storedCaseRows(const char* table, const QString& uid)
+    {
+        QList<api::Json> rows;
+        for (const auto& [key, row] : h.standin().store().table(QLatin1String(table)).rows()) {
+            const api::Json& held = row.contains("notification") ? row.at("notification") : row;
+            if (held.value("serviceOrderUid", std::string()) == uid.toStdString())
+                rows.append(held);
+        }
+        return rows;
+    }
+    static QString caseFigure(Kind kind, const std::optional<ServiceOrder>& c)
+    {
+        if (!c)
+            return QStringLiteral("none");
+        switch (kind) {
+        case Kind::caseTitle:
+            return c->title;
+        case Kind::caseAssigned:
+            return c->assignedUserUid;
+        default:
+            return QString::number(int(c->quoteState)) + u'/' + QString::number(c->quotedPrice.value_or(-1));
+        }
+    }
+
+    void caseWriteOnce(Kind kind, Fault fault)
+    {
+        ServiceRepository service = repositories.serviceRepository();
+        const TallyraUser user = users.user();
+        const QString uid =
+            kind == Kind::caseMessage ? QStringLiteral("service-case-demo-2") : QStringLiteral("service-case-detail-2");
+        const QString noteText = QStringLiteral("Ringt kunden, hun henter fredag");
+        QString entryUid;
+        if (kind == Kind::caseEntryEdited) {
+            ServiceEventCreate create;
+            create.serviceEventUid = newClientUid();
+            create.eventType = ServiceEventTypeENUM::note;
+            create.note = QStringLiteral("Ringt kunden");
+            create.visibility = VisibilityENUM::internal;
+            runTask(service.createServiceOrderEvent(create, uid, kStore, kTenant));
+            entryUid = create.serviceEventUid;
+        }
+        if (kind == Kind::quoteDecision || kind == Kind::quoteWithdrawn) {
+            ServiceOrderQuoteRequest offer;
+            offer.quotedPrice = 89000;
+            runTask(service.sendServiceOrderQuote(offer, uid, kStore, kTenant));
+        }
+        auto caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            service, repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, uid, kStore, user);
+        std::shared_ptr<CubitBase> dialogCubit;
+        const auto closing = qScopeGuard([&] {
+            caseCubit->close();
+            if (dialogCubit)
+                dialogCubit->close();
+        });
+        runTask(caseCubit->onInit());
+        ASSERT_TRUE(caseCubit->state().serviceOrder.data);
+        const ServiceOrderQuoteTarget target{user, service, uid, kStore};
+        std::function<QString()> stored = [&] { return caseFigure(kind, storedCase(uid)); };
+        std::function<QString()> shown = [&] { return caseFigure(kind, caseCubit->state().serviceOrder.data); };
+        std::function<void()> write;
+        QString landed;
+        switch (kind) {
+        case Kind::caseTitle:
+            landed = QStringLiteral("Hjelmen sprakk i låsen");
+            write = [&] {
+                ServiceOrderUpdate update;
+                update.title = landed;
+                runTask(caseCubit->onFieldsUpdated(update));
+            };
+            break;
+        case Kind::caseAssigned:
+            landed = QStringLiteral("user-demo-2");
+            write = [&] { runTask(caseCubit->onAssigned(landed)); };
+            break;
+        case Kind::caseNote:
+        case Kind::caseEntryEdited: {
+            const bool editing = kind == Kind::caseEntryEdited;
+            stored = [&, editing] {
+                QStringList out;
+                for (const api::Json& e : storedCaseRows("serviceEvents", uid))
+                    if (editing ? e.value("serviceEventUid", std::string()) == entryUid.toStdString()
+                                : e.value("note", std::string()) == noteText.toStdString())
+                        out << QString::fromStdString(e.value("note", std::string()));
+                return out.join(u'|');
+            };
+            shown = [&, editing] {
+                QStringList out;
+                for (const ServiceEvent& e : caseCubit->state().events.data.value_or(QList<ServiceEvent>{}))
+                    if (editing ? e.serviceEventUid == entryUid : e.note == noteText)
+                        out << e.note;
+                return out.join(u'|');
+            };
+            landed = noteText;
+            write = [&, editing] {
+                if (!editing) {
+                    runTask(caseCubit->onNoteSubmitted(noteText, false, VisibilityENUM::internal));
+                    return;
+                }
+                for (const ServiceEvent& e : caseCubit->state().events.data.value_or(QList<ServiceEvent>{}))
+                    if (e.serviceEventUid == entryUid)
+                        runTask(caseCubit->onEventEdited(e, noteText, VisibilityENUM::internal));
+            };
+            break;
+        }
+        case Kind::caseMessage: {
+            stored = [&] { return QString::number(storedCaseRows("notifications", uid).size()); };
+            shown = [&] {
+                return QString::number(caseCubit->state().notifications.data.value_or(QList<Notification>{}).size());
+            };
+            landed = QString::number(storedCaseRows("notifications", uid).size() + 1);
+            auto text = std::make_shared<ServiceOrderCaseSendTextCubit>(MessageTypeENUM::sms, kStore, uid, service,
+                                                                        TemplateRepository(h.api().coreApi), user);
+            dialogCubit = text;
+            runTask(text->onInit());
+            text->onTextPicked(QStringLiteral("SMS_SERVICE_ORDER_CREATED"));
+            write = [&, text] {
+                runTask(text->onSubmitted());
+                // What the dialog does with an unknown outcome; it sends nothing again.
+                if (text->state().isOutcomeUnknown()) {
+                    runTask(caseCubit->onWriteAnswerLost(caseCubit->seen()));
+                    runTask(text->onSubmitted());
+                }
+            };
+            break;
+        }
+        case Kind::quoteSent: {
+            landed = QString::number(int(ServiceOrderQuoteStateENUM::sent)) + QStringLiteral("/99000");
+            auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(
+                user, service, TemplateRepository(h.api().coreApi), uid, kStore, QStringLiteral("nb"));
+            dialogCubit = offer;
+            runTask(offer->onInit());
+            write = [&, offer] {
+                runTask(offer->onSavedWithoutSending(99000));
+                if (offer->state().refusal.value
+                    && offer->state().refusal.value->kind == ServiceOrderQuoteRefusalENUM::unknown)
+                    runTask(caseCubit->onWriteAnswerLost(caseCubit->seen()));
+            };
+            break;
+        }
+        case Kind::quoteDecision: {
+            landed = QString::number(int(ServiceOrderQuoteStateENUM::approved)) + QStringLiteral("/89000");
+            auto decision = std::make_shared<ServiceOrderQuoteDecisionCubit>(target);
+            dialogCubit = decision;
+            decision->onDecisionChanged(ServiceQuoteDecisionENUM::approved);
+            decision->onViaChanged(ServiceQuoteDecisionViaENUM::inPerson);
+            write = [&, decision] {
+                runTask(decision->onSubmitted());
+                if (decision->state().isStale()) {
+                    runTask(caseCubit->onWriteAnswerLost(caseCubit->seen()));
+                    // A stale dialog records nothing again.
+                    runTask(decision->onSubmitted());
+                }
+            };
+            break;
+        }
+        case Kind::quoteWithdrawn: {
+            landed = QString::number(int(ServiceOrderQuoteStateENUM::none)) + QStringLiteral("/-1");
+            auto withdraw = std::make_shared<ServiceOrderQuoteWithdrawCubit>(target);
+            dialogCubit = withdraw;
+            write = [&, withdraw] {
+                runTask(withdraw->onWithdrawn());
+                if (withdraw->state().isStale()) {
+                    runTask(caseCubit->onWriteAnswerLost(caseCubit->seen()));
+                    runTask(withdraw->onWithdrawn());
+                }
+            };
+            break;
+        }
+        default:
+            FAIL() << "no case write for " << nameOf(kind);
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
+    // ---- The workshop's saved case lists, through the lists' controller
+
+    void savedListWriteOnce(Kind kind, Fault fault)
+    {
+        ServiceRepository service = repositories.serviceRepository();
+        const QString uid = newClientUid();
+        if (kind != Kind::savedListCreate) {
+            ServiceSavedListCreate create;
+            create.savedListUid = uid;
+            create.name = QStringLiteral("Venter på deler");
+            create.sortBy = QStringLiteral("createdAt");
+            create.sortDirection = SortDirectionENUM::desc;
+            runTask(service.createServiceSavedList(create, kTenant));
+        }
+        auto lists = ServiceOrdersSavedListsCubit::create(service, users.user());
+        const auto closing = qScopeGuard([&] { lists->close(); });
+        ASSERT_TRUE(test::pumpUntil([&] { return lists->state().savedLists.isComplete(); }, 10000));
+        auto stored = [&] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("serviceSavedLists")).find(uid);
+            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("gone");
+        };
+        auto shown = [&] {
+            const std::optional<ServiceSavedList> list = lists->state().savedListFor(uid);
+            return list ? list->name : QStringLiteral("gone");
+        };
+        std::function<void()> write;
+        QString landed;
+        switch (kind) {
+        case Kind::savedListCreate:
+            landed = QStringLiteral("Mine saker");
+            write = [&] {
+                runTask(lists->onSavedListCreated(ServiceOrderSearch{}, landed, uid, ServiceOrderSortByENUM::title,
+                                                  SortDirectionENUM::asc));
+            };
+            break;
+        case Kind::savedListRename:
+            landed = QStringLiteral("Venter på deler fra Shimano");
+            write = [&] { runTask(lists->onSavedListRenamed(*lists->state().savedListFor(uid), landed)); };
+            break;
+        case Kind::savedListDelete:
+            landed = QStringLiteral("gone");
+            write = [&] { runTask(lists->onSavedListDeleted(*lists->state().savedListFor(uid))); };
+            break;
+        default:
+            FAIL() << "no saved list write for " << nameOf(kind);
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
+    // ---- The marks of the workshop's inbox, through the inbox's controller
+
+    void inboxMarkOnce(Kind kind, Fault fault)
+    {
+        ServiceRepository service = repositories.serviceRepository();
+        auto inbox = ServiceInboxCubit::create(nullptr, ServiceInboxBackend::of(service), users.user());
+        const auto closing = qScopeGuard([&] { inbox->close(); });
+        ASSERT_TRUE(test::pumpUntil([&] { return inbox->state().lines.isComplete(); }, 10000));
+        ASSERT_FALSE(inbox->state().lines.data->isEmpty());
+        // The newest line.
+        const QString uid = inbox->state().lines.data->first().serviceUserNotificationUid;
+        if (kind == Kind::inboxTickedUnread) {
+            runTask(service.markServiceUserNotificationRead(uid, kTenant));
+            runTask(inbox->onRetried());
+            ASSERT_TRUE(inbox->state().lines.isComplete());
+        }
+        const QList<ServiceUserNotification> listed = *inbox->state().lines.data;
+        auto marks = [&](const std::function<bool(const QString&)>& isRead) {
+            QStringList out;
+            for (const ServiceUserNotification& line : listed)
+                if (kind == Kind::inboxAllRead || line.serviceUserNotificationUid == uid)
+                    out << (isRead(line.serviceUserNotificationUid) ? QStringLiteral("read")
+                                                                    : QStringLiteral("unread"));
+            return out.join(u',');
+        };
+        auto stored = [&] {
+            return marks([&](const QString& each) {
+                const api::Json* row = h.standin().store().table(QStringLiteral("serviceUserNotifications")).find(each);
+                return row && row->contains("readAt") && !row->at("readAt").is_null();
+            });
+        };
+        auto shown = [&] {
+            return marks([&](const QString& each) {
+                for (const ServiceUserNotification& line : inbox->state().lines.data.value_or(listed))
+                    if (line.serviceUserNotificationUid == each)
+                        return line.readAt.has_value();
+                return false;
+            });
+        };
+        std::optional<ServiceUserNotification> line;
+        for (const ServiceUserNotification& each : listed)
+            if (each.serviceUserNotificationUid == uid)
+                line = each;
+        ASSERT_TRUE(line);
+        std::function<void()> write;
+        QString landed;
+        switch (kind) {
+        case Kind::inboxLineRead:
+            landed = QStringLiteral("read");
+            write = [&] { runTask(inbox->onLineRead(*line)); };
+            break;
+        case Kind::inboxTickedUnread:
+            landed = QStringLiteral("unread");
+            write = [&] {
+                inbox->onLineTickToggled(*line);
+                runTask(inbox->onTickedMarkedUnread());
+            };
+            break;
+        case Kind::inboxAllRead: {
+            QStringList all;
+            for (qsizetype i = 0; i < listed.size(); ++i)
+                all << QStringLiteral("read");
+            landed = all.join(u',');
+            write = [&] { runTask(inbox->onAllMarkedRead()); };
+            break;
+        }
+        default:
+            FAIL() << "no inbox mark for " << nameOf(kind);
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
+    // ---- A case's secrets, through the secrets' controller
+
+    void secretWriteOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-2");
+        ServiceRepository service = repositories.serviceRepository();
+        if (kind == Kind::secretDeleted) {
+            ServiceOrderSecretCreate create;
+            create.secretUid = newClientUid();
+            create.label = QStringLiteral("Skjermlås");
+            create.value = QStringLiteral("2468");
+            runTask(service.createServiceOrderSecret(create, uid, kStore, kTenant));
+        }
+        auto secrets = std::make_shared<ServiceOrderCaseSecretsCubit>(
+            users.user(), service, repositories.tenantRepository(), uid, kStore, false, false, std::function<void()>{},
+            std::function<void()>{});
+        const auto closing = qScopeGuard([&] { secrets->close(); });
+        runTask(secrets->onInit());
+        ASSERT_TRUE(secrets->state().secrets.isComplete());
+        auto stored = [&] {
+            QStringList out;
+            if (const api::Json* row = h.standin().store().table(QStringLiteral("serviceOrders")).find(uid))
+                for (const api::Json& secret : row->value("secrets", api::Json::array()))
+                    out << QString::fromStdString(secret.value("label", std::string()));
+            return out.join(u',');
+        };
+        auto shown = [&] {
+            QStringList out;
+            for (const ServiceOrderSecret& secret : secrets->state().secrets.data.value_or(QList<ServiceOrderSecret>{}))
+                out << secret.label;
+            return out.join(u',');
+        };
+        std::function<void()> write;
+        QString landed;
+        if (kind == Kind::secretAdded) {
+            landed = QStringLiteral("PIN-kode");
+            write = [&] { runTask(secrets->onSecretAdded(landed, QStringLiteral("1357"))); };
+        } else {
+            write = [&] { runTask(secrets->onSecretDeleted(secrets->state().secrets.data->first())); };
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -3969,6 +4656,42 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::customerUpdate:
         customerUpdateOnce(c.fault);
         break;
+    case Kind::shipmentCreate:
+        shipmentCreateOnce(c.fault);
+        break;
+    case Kind::shipmentNote:
+    case Kind::shipmentDelete:
+    case Kind::shipmentCaseAdded:
+    case Kind::shipmentCaseRemoved:
+    case Kind::shipmentCaseTakenBack:
+    case Kind::shipmentSent:
+    case Kind::shipmentReceived:
+        shipmentWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::caseTitle:
+    case Kind::caseAssigned:
+    case Kind::caseNote:
+    case Kind::caseEntryEdited:
+    case Kind::caseMessage:
+    case Kind::quoteSent:
+    case Kind::quoteDecision:
+    case Kind::quoteWithdrawn:
+        caseWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::savedListCreate:
+    case Kind::savedListRename:
+    case Kind::savedListDelete:
+        savedListWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::inboxLineRead:
+    case Kind::inboxTickedUnread:
+    case Kind::inboxAllRead:
+        inboxMarkOnce(c.kind, c.fault);
+        break;
+    case Kind::secretAdded:
+    case Kind::secretDeleted:
+        secretWriteOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -4031,41 +4754,17 @@ const char* const kNotDrivenYet[] = {
     "setSelectionsOnCampaign",
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
     "updateSupplierProduct",
-    "updateServiceOrder",
     "moveServiceOrder",
-    "assignServiceOrder",
-    "createServiceOrderEvent",
-    "updateServiceOrderEvent",
     "submitServiceOrderChecklist",
     "updateServiceOrderChecklistAnswer",
-    "sendServiceOrderQuote",
-    "recordServiceOrderQuoteDecision",
-    "withdrawServiceOrderQuote",
     "createServiceOrderTermsAcceptance",
     "voidServiceOrderTermsAcceptance",
     "createServiceOrderSigningSession",
     "regenerateServiceOrderPortalToken",
-    "sendServiceOrderMessage",
-    "createServiceOrderSecret",
     "revealServiceOrderSecret",
-    "deleteServiceOrderSecret",
     "createSalesOrderForServiceOrder",
     "printServiceOrder",
     "emailServiceOrderReport",
-    "createServiceSavedList",
-    "updateServiceSavedList",
-    "deleteServiceSavedList",
-    "markServiceUserNotificationRead",
-    "markServiceUserNotificationUnread",
-    "markAllServiceUserNotificationsRead",
-    "createServiceShipment",
-    "updateServiceShipment",
-    "deleteServiceShipment",
-    "addServiceShipmentItems",
-    "removeServiceShipmentItem",
-    "takeBackServiceShipmentItem",
-    "sendServiceShipment",
-    "receiveServiceShipment",
     "createAsset",
     "uploadAsset",
     "updateAsset",

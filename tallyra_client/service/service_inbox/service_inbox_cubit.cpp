@@ -1,5 +1,6 @@
 #include "service/service_inbox/service_inbox_cubit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/diagnostics/exception_message.h"
@@ -156,6 +157,7 @@ ServiceInboxCubit::ServiceInboxCubit(std::shared_ptr<ServiceInboxCountCubit> cou
 void ServiceInboxCubit::close()
 {
     disconnect(m_countConnection);
+    m_landingLook.stop();
     Cubit::close();
 }
 
@@ -252,6 +254,36 @@ QCoro::Task<void> ServiceInboxCubit::reread()
     next.laterReadError.reset();
     next.tickedLineUids = serviceInboxListedLineUids(next.tickedLineUids, lines);
     emit(std::move(next));
+}
+
+QCoro::Task<QList<ServiceUserNotification>> ServiceInboxCubit::readLoadedLines() const
+{
+    auto reading = readPagesAtOnce(m_backend, std::max<qint64>(1, state().loadedPageCount), m_user.tenantUid);
+    InboxPages read = co_await std::move(reading);
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    QList<ServiceUserNotification> joined;
+    for (const auto& page : read.pages)
+        joined.append(page.items);
+    co_return serviceInboxDistinctLines(joined);
+}
+
+QCoro::Task<void> ServiceInboxCubit::rereadAfterLostMark(QList<ServiceUserNotification> before)
+{
+    if (isClosed())
+        co_return;
+    auto self = selfPtr(this);
+    {
+        auto rereading = reread();
+        co_await std::move(rereading);
+    }
+    if (isClosed() || state().lines.data != before)
+        co_return;
+    lookUntilChangedWhileOpen<QList<ServiceUserNotification>>(
+        *this, m_landingLook, std::move(before), [](ServiceInboxCubit& c) { return c.readLoadedLines(); },
+        [](ServiceInboxCubit& c, QList<ServiceUserNotification>) {
+            spawn(c.reread(), QStringLiteral("ServiceInbox.landed"));
+        });
 }
 
 QCoro::Task<void> ServiceInboxCubit::onOlderShown()
@@ -373,6 +405,10 @@ QCoro::Task<std::optional<QString>> ServiceInboxCubit::onLineRead(ServiceUserNot
     if (failure) {
         replaceLine(line, marked);
         publishLineMarks();
+        if (isWriteOutcomeUnknown(failure) && state().lines.data) {
+            auto rereading = rereadAfterLostMark(*state().lines.data);
+            co_await std::move(rereading);
+        }
         co_return exceptionMessage(failure);
     }
     publishLineMarks();
@@ -381,16 +417,17 @@ QCoro::Task<std::optional<QString>> ServiceInboxCubit::onLineRead(ServiceUserNot
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> ServiceInboxCubit::markLine(ServiceUserNotification line, bool read)
+QCoro::Task<ServiceInboxMarkEnd> ServiceInboxCubit::markLine(ServiceUserNotification line, bool read)
 {
+    ServiceInboxMarkEnd end;
     try {
         auto marking = read ? m_backend.markRead(line.serviceUserNotificationUid, m_user.tenantUid)
                             : m_backend.markUnread(line.serviceUserNotificationUid, m_user.tenantUid);
         co_await std::move(marking);
-        co_return std::nullopt;
     } catch (...) {
-        co_return exceptionMessage(std::current_exception());
+        end.failure = std::current_exception();
     }
+    co_return end;
 }
 
 QCoro::Task<std::optional<QString>> ServiceInboxCubit::markTicked(bool read)
@@ -408,24 +445,26 @@ QCoro::Task<std::optional<QString>> ServiceInboxCubit::markTicked(bool read)
     marking.isMarkingTickedUnread = !read;
     emit(std::move(marking));
     ++m_ownWrites;
-    std::vector<QCoro::Task<std::optional<QString>>> running;
+    std::vector<QCoro::Task<ServiceInboxMarkEnd>> running;
     running.reserve(std::size_t(targets.size()));
     for (const auto& target : targets)
         running.push_back(markLine(target, read));
-    QList<std::optional<QString>> answers;
+    QList<std::exception_ptr> answers;
     for (auto& task : running) {
-        std::optional<QString> answer = co_await task;
-        answers.append(std::move(answer));
+        ServiceInboxMarkEnd answer = co_await task;
+        answers.append(answer.failure);
     }
     --m_ownWrites;
     QSet<QString> done;
     QSet<QString> failed;
     std::optional<QString> firstFailure;
+    bool anyLost = false;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         if (answers[i]) {
             failed.insert(targets[i].serviceUserNotificationUid);
+            anyLost = anyLost || isWriteOutcomeUnknown(answers[i]);
             if (!firstFailure)
-                firstFailure = answers[i];
+                firstFailure = exceptionMessage(answers[i]);
         } else {
             done.insert(targets[i].serviceUserNotificationUid);
         }
@@ -437,6 +476,10 @@ QCoro::Task<std::optional<QString>> ServiceInboxCubit::markTicked(bool read)
                 return line;
             return read ? line.markedRead(now) : line.markedUnread();
         });
+    if (anyLost && state().lines.data) {
+        auto rereading = rereadAfterLostMark(*state().lines.data);
+        co_await std::move(rereading);
+    }
     auto refreshing = refreshAfterOwnWrite();
     co_await std::move(refreshing);
     ServiceInboxState next = state();
@@ -480,6 +523,10 @@ QCoro::Task<AsyncState<>> ServiceInboxCubit::onAllMarkedRead()
     }
     --m_ownWrites;
     if (failure) {
+        if (isWriteOutcomeUnknown(failure) && state().lines.data) {
+            auto rereading = rereadAfterLostMark(*state().lines.data);
+            co_await std::move(rereading);
+        }
         ServiceInboxState failed = state();
         failed.isMarkingAllRead = false;
         emit(std::move(failed));

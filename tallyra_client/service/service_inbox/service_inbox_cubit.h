@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "core/state/cubit.h"
 #include "data/models/service/service_user_notification.h"
 #include "data/models/tallyra_user.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -58,6 +60,11 @@ struct ServiceInboxBackend {
     static ServiceInboxBackend of(const ServiceRepository& repository);
 };
 
+// How one mark ended: its failure, none when it went through.
+struct ServiceInboxMarkEnd {
+    std::exception_ptr failure;
+};
+
 class ServiceInboxCubit final : public Cubit<ServiceInboxState> {
     Q_OBJECT
 public:
@@ -85,7 +92,12 @@ private:
     QCoro::Task<void> readFirstPage();
     QCoro::Task<void> reread();
     QCoro::Task<std::optional<QString>> markTicked(bool read);
-    QCoro::Task<std::optional<QString>> markLine(ServiceUserNotification line, bool read);
+    QCoro::Task<ServiceInboxMarkEnd> markLine(ServiceUserNotification line, bool read);
+    // The loaded pages' lines as the backend holds them now.
+    QCoro::Task<QList<ServiceUserNotification>> readLoadedLines() const;
+    // After a mark whose answer was lost: the lines are read again; while they still show what they
+    // showed before, they are read again until the mark lands or its time to land has passed.
+    QCoro::Task<void> rereadAfterLostMark(QList<ServiceUserNotification> before);
     QCoro::Task<void> refreshAfterOwnWrite();
     void onCountChanged();
     void followCount(qint64 unreadCount);
@@ -102,6 +114,7 @@ private:
     int m_lineReads = 0;
     quint64 m_linesVersion = 0;
     std::optional<qint64> m_seenReadCount;
+    LandingLook m_landingLook;
 };
 
 // The lines in order, keeping the first of each uid.

@@ -230,7 +230,8 @@ void ServiceOrderCasePortalLinkDialog::onLinkChanged()
     if (!s.write.isError() || !s.refusal.value)
         return;
     if (s.refusal.value->kind == ServiceOrderPortalLinkRefusalENUM::unknown)
-        spawn(m_caseCubit->onCaseWritten(), QStringLiteral("ServiceOrderCasePortalLinkDialog.written"));
+        spawn(m_caseCubit->onWriteAnswerLost(m_caseCubit->seen()),
+              QStringLiteral("ServiceOrderCasePortalLinkDialog.written"));
     else if (s.refusal.value->kind == ServiceOrderPortalLinkRefusalENUM::conflict)
         spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderCasePortalLinkDialog.reread"));
     QPointer<ServiceOrderCasePortalLinkDialog> self(this);

@@ -185,7 +185,11 @@ void ServiceOrderQuoteDecisionDialog::onDecisionChanged()
         return;
     if (!s.write.isError() || !s.isStale())
         return;
-    spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDecisionDialog.reread"));
+    if (s.refusal.value && s.refusal.value->kind == ServiceOrderQuoteRefusalENUM::unknown)
+        spawn(m_caseCubit->onWriteAnswerLost(m_caseCubit->seen()),
+              QStringLiteral("ServiceOrderQuoteDecisionDialog.reread"));
+    else
+        spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDecisionDialog.reread"));
     QPointer<ServiceOrderQuoteDecisionDialog> self(this);
     FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
         if (self)

@@ -286,7 +286,11 @@ void ServiceOrderQuoteDialog::onWithdrawChanged()
                                       AppLocalizations::current().serviceOrderQuoteWithdrawDone(), frame))
         return;
     if (s.write.isError() && s.isStale()) {
-        spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDialog.reread"));
+        if (s.refusal.value && s.refusal.value->kind == ServiceOrderQuoteRefusalENUM::unknown)
+            spawn(m_caseCubit->onWriteAnswerLost(m_caseCubit->seen()),
+                  QStringLiteral("ServiceOrderQuoteDialog.reread"));
+        else
+            spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDialog.reread"));
         focusCloseAfterFrame(false);
     }
 }

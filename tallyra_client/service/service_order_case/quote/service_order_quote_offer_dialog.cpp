@@ -245,7 +245,8 @@ void ServiceOrderQuoteOfferDialog::onOfferChanged()
     if (!s.write.isError())
         return;
     if (s.refusal.value && s.refusal.value->kind == ServiceOrderQuoteRefusalENUM::unknown)
-        spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteOfferDialog.reread"));
+        spawn(m_caseCubit->onWriteAnswerLost(m_caseCubit->seen()),
+              QStringLiteral("ServiceOrderQuoteOfferDialog.reread"));
     QPointer<ServiceOrderQuoteOfferDialog> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
@@ -81,6 +82,7 @@ void ServiceOrderCaseSecretsCubit::close()
         forgetRevealedValue();
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, Wrapped<ServiceOrderCaseRevealedSecret>{}));
     m_keys.retire();
+    m_landingLook.stop();
     Cubit::close();
 }
 
@@ -118,6 +120,26 @@ QCoro::Task<void> ServiceOrderCaseSecretsCubit::reread()
     }
     emit(state().copyWith(std::nullopt, std::nullopt, std::move(answer)));
     hideRevealedValueNotListed();
+}
+
+QCoro::Task<void> ServiceOrderCaseSecretsCubit::rereadAfterLostAnswer(std::exception_ptr failure,
+                                                                      std::optional<QList<ServiceOrderSecret>> before)
+{
+    if (!isWriteOutcomeUnknown(failure) || isClosed())
+        co_return;
+    auto self = selfPtr(this);
+    auto again = reread();
+    co_await std::move(again);
+    if (isClosed() || !before || state().secrets.data != before)
+        co_return;
+    lookUntilChangedWhileOpen<QList<ServiceOrderSecret>>(
+        *this, m_landingLook, *before,
+        [](ServiceOrderCaseSecretsCubit& c) {
+            return c.m_service.listAllServiceOrderSecrets(c.m_serviceOrderUid, c.m_storeUid, c.m_user.tenantUid);
+        },
+        [](ServiceOrderCaseSecretsCubit& c, QList<ServiceOrderSecret>) {
+            spawn(c.reread(), QStringLiteral("secrets reread after a lost answer"));
+        });
 }
 
 void ServiceOrderCaseSecretsCubit::hideRevealedValueNotListed()
@@ -165,15 +187,30 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseSecretsCubit::onSecretAdded(QString la
     create.username = trimmedUsername;
     create.value = value;
     create.serviceFormFieldUid = serviceFormFieldUid;
+    const std::optional<QList<ServiceOrderSecret>> before = state().secrets.data;
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, AsyncState<>::inProgress()));
-    auto send = AsyncState<>::guard([this, create]() -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    try {
         auto call = m_service.createServiceOrderSecret(create, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         co_await std::move(call);
-    });
-    AsyncState<> sent = co_await std::move(send);
-    if (!sent.isComplete()) {
-        emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, AsyncState<>::idle()));
-        co_return AsyncState<>::failed(sent.error.value_or(QString()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // A secret listed under the uid was stored by this try or an earlier one.
+        if (isDuplicateUidError(failure)) {
+            auto again = reread();
+            co_await std::move(again);
+        } else {
+            auto rereading = rereadAfterLostAnswer(failure, before);
+            co_await std::move(rereading);
+        }
+        const QList<ServiceOrderSecret> listed = state().secrets.data.value_or(QList<ServiceOrderSecret>{});
+        if (std::none_of(listed.cbegin(), listed.cend(),
+                         [&](const ServiceOrderSecret& s) { return s.secretUid == create.secretUid; })) {
+            emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, AsyncState<>::idle()));
+            co_return AsyncState<>::failed(exceptionMessage(failure));
+        }
     }
     m_keys.retire();
     if (!isClosed()) {
@@ -261,17 +298,22 @@ QCoro::Task<void> ServiceOrderCaseSecretsCubit::onSecretDeleted(ServiceOrderSecr
     auto self = selfPtr(this);
     if (state().isWriting())
         co_return;
+    const std::optional<QList<ServiceOrderSecret>> before = state().secrets.data;
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                           AsyncState<>::inProgress(secret.secretUid)));
-    auto send = AsyncState<>::guard([this, secret]() -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    try {
         auto call =
             m_service.deleteServiceOrderSecret(secret.secretUid, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         co_await std::move(call);
-    });
-    AsyncState<> sent = co_await std::move(send);
-    if (!sent.isComplete()) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        auto rereading = rereadAfterLostAnswer(failure, before);
+        co_await std::move(rereading);
         emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                              AsyncState<>::failed(sent.error.value_or(QString()))));
+                              AsyncState<>::failed(exceptionMessage(failure))));
         co_return;
     }
     if (isClosed())

@@ -21,6 +21,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/tenant_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 
 namespace tallyra {
@@ -94,6 +95,10 @@ public:
 private:
     QCoro::Task<AsyncData<QList<ServiceOrderSecret>>> readList();
     QCoro::Task<void> reread();
+    // After a write whose answer was lost: the secrets are read again; while they still hold what
+    // they held before, they are read again until the write lands or its time to land has passed.
+    QCoro::Task<void> rereadAfterLostAnswer(std::exception_ptr failure,
+                                            std::optional<QList<ServiceOrderSecret>> before);
     QCoro::Task<void> checkPinLock();
     void hideRevealedValueNotListed();
     // Hides the value; the clipboard loses it too when it still holds exactly it.
@@ -110,6 +115,7 @@ private:
     TimerHandle m_hideTimer;
     int m_listGeneration = 0;
     int m_pinLockGeneration = 0;
+    LandingLook m_landingLook;
 };
 
 // Whether a failed reveal is the backend's refusal for want of a valid PIN: a 401 in the

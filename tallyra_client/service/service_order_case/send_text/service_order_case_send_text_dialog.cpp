@@ -601,7 +601,8 @@ void ServiceOrderCaseSendTextDialog::onTextsChanged()
                                       frame))
         return;
     if (s.write.isError() && s.isOutcomeUnknown()) {
-        spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderCaseSendTextDialog.reread"));
+        spawn(m_caseCubit->onWriteAnswerLost(m_caseCubit->seen()),
+              QStringLiteral("ServiceOrderCaseSendTextDialog.reread"));
         requestFocusAfterFrame(m_cancel);
     }
 }

@@ -507,18 +507,71 @@ QCoro::Task<void> ServiceOrderCaseCubit::onCaseWritten()
     co_await std::move(reread);
 }
 
+ServiceOrderCaseSeen ServiceOrderCaseCubit::seen() const { return {state().serviceOrder.data, state().events.data}; }
+
+QCoro::Task<ServiceOrderCaseSeen> ServiceOrderCaseCubit::readSeen() const
+{
+    auto caseRead = m_service.getServiceOrder(m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+    ServiceOrder serviceOrder = co_await std::move(caseRead);
+    auto eventsRead = m_service.listAllServiceOrderEvents(m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+    QList<ServiceEvent> events = co_await std::move(eventsRead);
+    co_return ServiceOrderCaseSeen{std::move(serviceOrder), std::move(events)};
+}
+
+QCoro::Task<void> ServiceOrderCaseCubit::onWriteAnswerLost(ServiceOrderCaseSeen before)
+{
+    auto self = selfPtr(this);
+    m_landingLook.stop();
+    {
+        // It may have changed the case all the same.
+        auto reread = onCaseWritten();
+        co_await std::move(reread);
+    }
+    if (isClosed() || seen() != before)
+        co_return;
+    lookUntilChangedWhileOpen<ServiceOrderCaseSeen>(
+        *this, m_landingLook, std::move(before), [](ServiceOrderCaseCubit& c) { return c.readSeen(); },
+        [](ServiceOrderCaseCubit& c, ServiceOrderCaseSeen) {
+            spawn(c.onReread(), QStringLiteral("ServiceOrderCaseCubit.landed"));
+        });
+}
+
+QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::failedWrite(std::exception_ptr failure, ServiceOrderCaseSeen before)
+{
+    auto self = selfPtr(this);
+    if (isWriteOutcomeUnknown(failure)) {
+        auto reading = onWriteAnswerLost(std::move(before));
+        co_await std::move(reading);
+    }
+    co_return AsyncState<>::failed(exceptionMessage(failure));
+}
+
+void ServiceOrderCaseCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
+}
+
 // Writes
 
 QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::onFieldsUpdated(ServiceOrderUpdate update)
 {
     auto self = selfPtr(this);
     publish({.hasChanged = true});
-    auto write = AsyncData<ServiceOrder>::guard([this, &update] {
-        return m_service.updateServiceOrder(update, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
-    });
-    const AsyncData<ServiceOrder> written = co_await std::move(write);
-    if (written.isError())
-        co_return AsyncState<>::failed(*written.error);
+    const ServiceOrderCaseSeen before = seen();
+    std::exception_ptr failure;
+    AsyncData<ServiceOrder> written;
+    try {
+        auto write = m_service.updateServiceOrder(update, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+        ServiceOrder answer = co_await std::move(write);
+        written = AsyncData<ServiceOrder>::complete(std::move(answer));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        auto failing = failedWrite(failure, before);
+        co_return co_await std::move(failing);
+    }
     const auto& held = state().serviceOrder.data;
     ServiceOrderCaseStateChange change{.serviceOrder = written, .hasChanged = true};
     if (!held || held->orderUid != written.data->orderUid)
@@ -540,13 +593,19 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::onEventEdited(ServiceEvent even
     update.note = text.trimmed();
     // A message to the customer stays where the customer sees it.
     update.visibility = event.eventType == ServiceEventTypeENUM::storeMessage ? VisibilityENUM::public_ : visibility;
-    auto write = AsyncData<ServiceEvent>::guard([this, &update, &event] {
-        return m_service.updateServiceOrderEvent(update, event.serviceEventUid, m_serviceOrderUid, state().storeUid,
-                                                 m_user.tenantUid);
-    });
-    const AsyncData<ServiceEvent> written = co_await std::move(write);
-    if (written.isError())
-        co_return AsyncState<>::failed(*written.error);
+    const ServiceOrderCaseSeen before = seen();
+    std::exception_ptr failure;
+    try {
+        auto write = m_service.updateServiceOrderEvent(update, event.serviceEventUid, m_serviceOrderUid,
+                                                       state().storeUid, m_user.tenantUid);
+        co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        auto failing = failedWrite(failure, before);
+        co_return co_await std::move(failing);
+    }
     spawn(onReread(), QStringLiteral("ServiceOrderCaseCubit::onEventEdited"));
     co_return AsyncState<>::complete();
 }
@@ -556,6 +615,7 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::createEvent(ServiceEventCreate 
 {
     auto self = selfPtr(this);
     publish({.hasChanged = true});
+    const ServiceOrderCaseSeen before = seen();
     std::exception_ptr failure;
     try {
         auto write = m_service.createServiceOrderEvent(create, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
@@ -565,8 +625,10 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::createEvent(ServiceEventCreate 
     }
     // A failed write keeps its key: sending the same entry again reuses its uid. A refusal of that
     // uid as taken means an earlier attempt was logged after all.
-    if (failure && !isDuplicateUidError(failure))
-        co_return AsyncState<>::failed(exceptionMessage(failure));
+    if (failure && !isDuplicateUidError(failure)) {
+        auto failing = failedWrite(failure, before);
+        co_return co_await std::move(failing);
+    }
     keys->retire();
     spawn(onReread(), QStringLiteral("ServiceOrderCaseCubit::createEvent"));
     co_return AsyncState<>::complete();
@@ -626,12 +688,20 @@ QCoro::Task<void> ServiceOrderCaseCubit::onAssigned(std::optional<QString> assig
         co_return;
     publish({.assignWrite = AsyncState<>::inProgress(), .hasChanged = true});
     const QString uid = assignedUserUid.value_or(QString());
-    auto write = AsyncData<ServiceOrder>::guard([this, &uid] {
-        return m_service.assignServiceOrder(uid, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
-    });
-    const AsyncData<ServiceOrder> written = co_await std::move(write);
-    if (written.isError()) {
-        publish({.assignWrite = AsyncState<>::failed(*written.error)});
+    const ServiceOrderCaseSeen before = seen();
+    std::exception_ptr failure;
+    AsyncData<ServiceOrder> written;
+    try {
+        auto write = m_service.assignServiceOrder(uid, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+        ServiceOrder answer = co_await std::move(write);
+        written = AsyncData<ServiceOrder>::complete(std::move(answer));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        auto failing = failedWrite(failure, before);
+        const AsyncState<> failed = co_await std::move(failing);
+        publish({.assignWrite = failed});
         co_return;
     }
     publish({.serviceOrder = written, .assignWrite = AsyncState<>::complete(), .hasChanged = true});

@@ -23,6 +23,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/service_order_case/state/service_order_case_state.h"
 #include "service/service_order_intake/rules/service_intake_external_lookup.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
@@ -30,6 +31,14 @@
 namespace tallyra {
 
 class ServiceOrderStatusChangeKeys;
+
+// The case and its log as last read: what a write of the case changes.
+struct ServiceOrderCaseSeen {
+    std::optional<ServiceOrder> serviceOrder{};
+    std::optional<QList<ServiceEvent>> events{};
+
+    bool operator==(const ServiceOrderCaseSeen&) const = default;
+};
 
 // What the note dialog keeps of an unsent note.
 struct ServiceOrderCaseNoteDraft {
@@ -61,6 +70,13 @@ public:
     // Completes when this reread has landed; nothing while there is no case.
     QCoro::Task<void> onReread();
     QCoro::Task<void> onCaseWritten();
+    // The case and its log as shown now.
+    ServiceOrderCaseSeen seen() const;
+    // After a write of the case whose answer was lost: the case is read again; while the case and
+    // its log still hold what they held before the write, they are read again until it lands or
+    // its time to land has passed.
+    QCoro::Task<void> onWriteAnswerLost(ServiceOrderCaseSeen before);
+    void close() override;
     QCoro::Task<AsyncState<>> onFieldsUpdated(ServiceOrderUpdate update);
     QCoro::Task<AsyncState<>> onEventEdited(ServiceEvent event, QString text, VisibilityENUM visibility);
     // Diagnosis or resolution.
@@ -115,6 +131,9 @@ private:
     QCoro::Task<AsyncData<Order>> readLinkedSale(std::optional<ServiceOrder> serviceOrder);
     QCoro::Task<AsyncData<StoreProduct>> readUnitProduct(std::optional<ServiceOrder> serviceOrder);
     QCoro::Task<AsyncState<>> createEvent(ServiceEventCreate create, ServiceIntakeIdempotencyKeys* keys);
+    QCoro::Task<ServiceOrderCaseSeen> readSeen() const;
+    // A write's failure as its state; first the case is read back when the answer was lost.
+    QCoro::Task<AsyncState<>> failedWrite(std::exception_ptr failure, ServiceOrderCaseSeen before);
     // The case answer, or the held case when the answer failed.
     AsyncData<ServiceOrder> caseKeptOnError(const AsyncData<ServiceOrder>& answer) const;
     QCoro::Task<void> latestRereadLanded();
@@ -133,6 +152,7 @@ private:
     std::map<ServiceEventTypeENUM, ServiceIntakeIdempotencyKeys> m_textEventKeys;
     std::shared_ptr<ServiceOrderStatusChangeKeys> m_statusChangeKeys;
     QSet<QString> m_missingIntakeForms;
+    LandingLook m_landingLook;
     int m_readCounter = 0;
     // The running or last reread: every caller awaits that one run.
     std::shared_ptr<SingleFlight> m_latestReread;

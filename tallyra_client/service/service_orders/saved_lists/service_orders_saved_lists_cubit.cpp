@@ -126,6 +126,31 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::reloadSavedLists()
     co_await std::move(counting);
 }
 
+QCoro::Task<void> ServiceOrdersSavedListsCubit::rereadAfterLostAnswer(std::exception_ptr failure,
+                                                                      std::optional<QList<ServiceSavedList>> before)
+{
+    if (!isWriteOutcomeUnknown(failure) || isClosed())
+        co_return;
+    auto self = selfPtr(this);
+    auto reloading = reloadSavedLists();
+    co_await std::move(reloading);
+    if (isClosed() || !before || state().savedLists.data != before)
+        co_return;
+    lookUntilChangedWhileOpen<QList<ServiceSavedList>>(
+        *this, m_landingLook, *before,
+        [](ServiceOrdersSavedListsCubit& c) { return c.m_service.listAllServiceSavedLists(c.m_user.tenantUid); },
+        [](ServiceOrdersSavedListsCubit& c, QList<ServiceSavedList> lists) {
+            c.emit(c.state().copyWith(AsyncData<QList<ServiceSavedList>>::complete(std::move(lists))));
+            spawn(c.onCountsRefreshed(), QStringLiteral("ServiceOrdersSavedLists.landed"));
+        });
+}
+
+void ServiceOrdersSavedListsCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
+}
+
 QCoro::Task<void> ServiceOrdersSavedListsCubit::onSavedListCreated(ServiceOrderSearch search, QString name,
                                                                    QString savedListUid, ServiceOrderSortByENUM sortBy,
                                                                    SortDirectionENUM sortDirection)
@@ -138,6 +163,7 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onSavedListCreated(ServiceOrderS
         for (const ServiceSavedList& list : *state().savedLists.data)
             if (!highest || list.position > *highest)
                 highest = list.position;
+    const std::optional<QList<ServiceSavedList>> before = state().savedLists.data;
     emit(state().copyWith(std::nullopt, std::nullopt, AsyncState<ServiceSavedList>::inProgress()));
 
     ServiceSavedListCreate create;
@@ -170,7 +196,13 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onSavedListCreated(ServiceOrderS
         else
             outcome = AsyncState<ServiceSavedList>::failed(exceptionMessage(failure));
     } else {
-        outcome = AsyncState<ServiceSavedList>::failed(exceptionMessage(failure));
+        // The answer was lost: a list stored under the uid was made.
+        auto rereading = rereadAfterLostAnswer(failure, before);
+        co_await std::move(rereading);
+        if (const auto stored = state().savedListFor(savedListUid))
+            outcome = AsyncState<ServiceSavedList>::complete(*stored);
+        else
+            outcome = AsyncState<ServiceSavedList>::failed(exceptionMessage(failure));
     }
     emit(state().copyWith(std::nullopt, std::nullopt, std::move(outcome)));
 }
@@ -180,18 +212,26 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onSavedListRenamed(ServiceSavedL
     auto self = selfPtr(this);
     if (state().nameSaveState.isInProgress())
         co_return;
+    const std::optional<QList<ServiceSavedList>> before = state().savedLists.data;
     emit(state().copyWith(std::nullopt, std::nullopt, AsyncState<ServiceSavedList>::inProgress()));
     ServiceSavedListUpdate update;
     update.name = name;
-    const ServiceRepository service = m_service;
-    const QString tenantUid = m_user.tenantUid;
-    const QString uid = savedList.savedListUid;
-    auto renaming = AsyncState<ServiceSavedList>::guard(
-        [service, update, uid, tenantUid]() { return service.updateServiceSavedList(update, uid, tenantUid); });
-    AsyncState<ServiceSavedList> outcome = co_await std::move(renaming);
+    AsyncState<ServiceSavedList> outcome;
+    std::exception_ptr failure;
+    try {
+        auto renaming = m_service.updateServiceSavedList(update, savedList.savedListUid, m_user.tenantUid);
+        ServiceSavedList renamed = co_await std::move(renaming);
+        outcome = AsyncState<ServiceSavedList>::complete(std::move(renamed));
+    } catch (...) {
+        failure = std::current_exception();
+        outcome = AsyncState<ServiceSavedList>::failed(exceptionMessage(failure));
+    }
     if (outcome.isComplete()) {
         auto reloading = reloadSavedLists();
         co_await std::move(reloading);
+    } else {
+        auto rereading = rereadAfterLostAnswer(failure, before);
+        co_await std::move(rereading);
     }
     emit(state().copyWith(std::nullopt, std::nullopt, std::move(outcome)));
 }
@@ -202,13 +242,25 @@ ServiceOrdersSavedListsCubit::changeSavedList(std::function<QCoro::Task<std::opt
     auto self = selfPtr(this);
     if (state().listChangeState.isInProgress())
         co_return;
+    const std::optional<QList<ServiceSavedList>> before = state().savedLists.data;
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt,
                           AsyncState<std::optional<ServiceSavedList>>::inProgress()));
-    auto running = AsyncState<std::optional<ServiceSavedList>>::guard(action);
-    AsyncState<std::optional<ServiceSavedList>> outcome = co_await std::move(running);
+    AsyncState<std::optional<ServiceSavedList>> outcome;
+    std::exception_ptr failure;
+    try {
+        auto running = action();
+        std::optional<ServiceSavedList> changed = co_await std::move(running);
+        outcome = AsyncState<std::optional<ServiceSavedList>>::complete(std::move(changed));
+    } catch (...) {
+        failure = std::current_exception();
+        outcome = AsyncState<std::optional<ServiceSavedList>>::failed(exceptionMessage(failure));
+    }
     if (outcome.isComplete()) {
         auto reloading = reloadSavedLists();
         co_await std::move(reloading);
+    } else {
+        auto rereading = rereadAfterLostAnswer(failure, before);
+        co_await std::move(rereading);
     }
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::move(outcome)));
 }

@@ -22,6 +22,7 @@
 #include "data/models/service/service_saved_list.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/service_orders/service_orders_filter.h"
 
 namespace tallyra {
@@ -85,9 +86,14 @@ public:
     // Counts the first 20 lists; a newer run drops an older one's answers.
     QCoro::Task<void> onCountsRefreshed();
 
+    void close() override;
+
 private:
     QCoro::Task<AsyncData<QList<ServiceSavedList>>> readLists() const;
     QCoro::Task<void> reloadSavedLists();
+    // After a write whose answer was lost: the lists are read again; while they still hold what they
+    // held before, they are read again until the write lands or its time to land has passed.
+    QCoro::Task<void> rereadAfterLostAnswer(std::exception_ptr failure, std::optional<QList<ServiceSavedList>> before);
     QCoro::Task<void> changeSavedList(std::function<QCoro::Task<std::optional<ServiceSavedList>>()> action);
     QCoro::Task<QMap<QString, qint64>> countOf(QList<ServiceSavedList> lists) const;
     QCoro::Task<void> countEachOf(QList<ServiceSavedList> lists, int generation, QMap<QString, QString> stillBroken);
@@ -95,6 +101,7 @@ private:
 
     ServiceRepository m_service;
     TallyraUser m_user;
+    LandingLook m_landingLook;
     int m_countGeneration = 0;
     // The filters each broken list was refused with: it is not counted again until they change.
     QMap<QString, api::ServiceOrderSearchRequestSchema> m_brokenFilters;

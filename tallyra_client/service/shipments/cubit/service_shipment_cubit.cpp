@@ -263,9 +263,10 @@ QCoro::Task<void> ServiceShipmentCubit::add(AddJob job)
         say(ServiceShipmentScanFeedbackENUM::alreadyIn, found->serviceNumber, QString(), found->serviceOrderUid);
         co_return;
     }
+    const ServiceShipment before = *box;
     std::exception_ptr failure;
+    QString uid;
     try {
-        QString uid;
         if (job.serviceOrderUid) {
             uid = *job.serviceOrderUid;
         } else {
@@ -290,8 +291,53 @@ QCoro::Task<void> ServiceShipmentCubit::add(AddJob job)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        say(ServiceShipmentScanFeedbackENUM::notAdded, job.number, QString(), std::nullopt, exceptionMessage(failure));
+    if (!failure)
+        co_return;
+    if (isWriteOutcomeUnknown(failure)) {
+        auto reread = rereadAfterFailure(true, before);
+        co_await std::move(reread);
+        if (isClosed())
+            co_return;
+        if (const auto& held = state().shipment.data)
+            for (const ServiceShipmentItem& item : held->items)
+                if (item.serviceOrderUid == uid) {
+                    say(ServiceShipmentScanFeedbackENUM::added, item.serviceNumber, item.title, uid);
+                    co_return;
+                }
+    }
+    say(ServiceShipmentScanFeedbackENUM::notAdded, job.number, QString(), std::nullopt, exceptionMessage(failure));
+}
+
+QCoro::Task<void> ServiceShipmentCubit::rereadAfterFailure(bool outcomeUnknown, std::optional<ServiceShipment> before)
+{
+    if (isClosed())
+        co_return;
+    auto self = selfPtr(this);
+    {
+        auto reread = onRefreshed();
+        co_await std::move(reread);
+    }
+    if (isClosed() || !outcomeUnknown || !before)
+        co_return;
+    if (const auto& held = state().shipment.data; held && *held != *before)
+        co_return;
+    lookUntilChangedWhileOpen<ServiceShipment>(
+        *this, m_landingLook, *before, [](ServiceShipmentCubit& c) { return c.fetchShipment(); },
+        [](ServiceShipmentCubit& c, ServiceShipment held) { c.setShipment(held); });
+}
+
+QCoro::Task<void> ServiceShipmentCubit::onActFailed(bool outcomeUnknown)
+{
+    auto self = selfPtr(this);
+    auto reread = rereadAfterFailure(outcomeUnknown, state().shipment.data);
+    co_await std::move(reread);
+}
+
+void ServiceShipmentCubit::close()
+{
+    m_landingLook.stop();
+    m_deleteLook.stop();
+    Cubit::close();
 }
 
 QCoro::Task<void> ServiceShipmentCubit::writeItem(ServiceShipmentItem item, BoxWrite write)
@@ -302,7 +348,9 @@ QCoro::Task<void> ServiceShipmentCubit::writeItem(ServiceShipmentItem item, BoxW
     ServiceShipmentState next = state();
     next.itemWrite = AsyncState<QString>::inProgress(item.serviceOrderUid);
     emit(std::move(next));
+    const std::optional<ServiceShipment> before = state().shipment.data;
     bool failed = false;
+    bool outcomeUnknown = false;
     try {
         auto writing = write();
         const ServiceShipment shipment = co_await std::move(writing);
@@ -315,9 +363,10 @@ QCoro::Task<void> ServiceShipmentCubit::writeItem(ServiceShipmentItem item, BoxW
         next.itemWrite = AsyncState<QString>::failed(exceptionMessage(std::current_exception()));
         emit(std::move(next));
         failed = true;
+        outcomeUnknown = isWriteOutcomeUnknown(std::current_exception());
     }
-    if (failed && !isClosed()) {
-        auto reread = onRefreshed();
+    if (failed) {
+        auto reread = rereadAfterFailure(outcomeUnknown, before);
         co_await std::move(reread);
     }
 }
@@ -354,7 +403,9 @@ QCoro::Task<void> ServiceShipmentCubit::writeFact(ServiceShipmentFactENUM fact, 
     ServiceShipmentState next = state();
     next.factWrite = AsyncState<>::inProgress(memberName(fact));
     emit(std::move(next));
+    const std::optional<ServiceShipment> before = state().shipment.data;
     bool failed = false;
+    bool outcomeUnknown = false;
     try {
         auto writing = write();
         const ServiceShipment shipment = co_await std::move(writing);
@@ -368,9 +419,10 @@ QCoro::Task<void> ServiceShipmentCubit::writeFact(ServiceShipmentFactENUM fact, 
         next.factRefusals += 1;
         emit(std::move(next));
         failed = true;
+        outcomeUnknown = isWriteOutcomeUnknown(std::current_exception());
     }
-    if (failed && !isClosed()) {
-        auto reread = onRefreshed();
+    if (failed) {
+        auto reread = rereadAfterFailure(outcomeUnknown, before);
         co_await std::move(reread);
     }
 }
@@ -424,15 +476,39 @@ QCoro::Task<void> ServiceShipmentCubit::onDeleted()
     ServiceShipmentState next = state();
     next.deletion = AsyncState<>::inProgress();
     emit(std::move(next));
-    auto deleting = AsyncState<>::guard([self] {
-        return self->m_repository.deleteServiceShipment(self->state().serviceShipmentUid, self->m_user.storeUid,
-                                                        self->m_user.tenantUid);
-    });
-    const AsyncState<> outcome = co_await std::move(deleting);
+    std::exception_ptr failure;
+    try {
+        auto deleting =
+            m_repository.deleteServiceShipment(state().serviceShipmentUid, m_user.storeUid, m_user.tenantUid);
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The answer was lost: a box the backend no longer holds was deleted.
+        std::weak_ptr<ServiceShipmentCubit> weak = self;
+        auto checking = goneAfterLostDelete(
+            failure, m_deleteLook,
+            [repository = m_repository, uid = state().serviceShipmentUid, storeUid = m_user.storeUid,
+             tenantUid = m_user.tenantUid]() -> QCoro::Task<void> {
+                auto reading = repository.getServiceShipment(uid, storeUid, tenantUid);
+                co_await std::move(reading);
+            },
+            [weak] {
+                auto c = weak.lock();
+                if (!c || c->isClosed())
+                    return;
+                ServiceShipmentState done = c->state();
+                done.deletion = AsyncState<>::complete();
+                c->emit(std::move(done));
+            });
+        if (co_await std::move(checking))
+            failure = nullptr;
+    }
     next = state();
-    next.deletion = outcome;
+    next.deletion = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(std::move(next));
-    if (outcome.isError() && !isClosed()) {
+    if (failure && !isClosed()) {
         auto reread = onRefreshed();
         co_await std::move(reread);
     }

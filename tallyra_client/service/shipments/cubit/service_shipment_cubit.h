@@ -15,6 +15,7 @@
 #include "data/models/service/service_shipment.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/shipments/rules/service_shipment_receivers.h"
 #include "service/shipments/rules/service_shipment_scan_feedback.h"
 
@@ -84,6 +85,12 @@ public:
 
     QCoro::Task<void> onDeleted();
 
+    // After a send or receive of the box that failed: the box is read again; when the act's answer
+    // was lost and the box shows no change yet, it is read again while the act may still land.
+    QCoro::Task<void> onActFailed(bool outcomeUnknown);
+
+    void close() override;
+
 private:
     struct AddJob {
         QString number;
@@ -103,6 +110,9 @@ private:
     QCoro::Task<QString> serviceOrderUidOf(QString number) const;
     QCoro::Task<void> writeItem(ServiceShipmentItem item, BoxWrite write);
     QCoro::Task<void> writeFact(ServiceShipmentFactENUM fact, BoxWrite write);
+    // After a write on the box that failed: the box is read again; when the answer was lost and the
+    // box still shows what it held before, it is read again while the write may still land.
+    QCoro::Task<void> rereadAfterFailure(bool outcomeUnknown, std::optional<ServiceShipment> before);
 
     TallyraUser m_user;
     ServiceRepository m_repository;
@@ -110,6 +120,8 @@ private:
     QList<AddJob> m_queue;
     bool m_draining = false;
     ServiceShipmentScanTurns m_turns;
+    LandingLook m_landingLook;
+    LandingLook m_deleteLook;
 };
 
 } // namespace tallyra

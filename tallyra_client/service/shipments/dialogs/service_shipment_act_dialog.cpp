@@ -737,8 +737,9 @@ QCoro::Task<ServiceShipmentActEnd> ServiceShipmentActDialog::open(QWidget* conte
     auto showing = openLayer(context, layer);
     co_await std::move(showing);
     const bool writeFailed = act->state().write.isError();
+    const bool outcomeUnknown = writeFailed && act->state().refusal.value && act->state().refusal.value->outcomeUnknown;
     act->close();
-    co_return ServiceShipmentActEnd{*result, writeFailed};
+    co_return ServiceShipmentActEnd{*result, writeFailed, outcomeUnknown};
 }
 
 } // namespace tallyra

@@ -80,7 +80,12 @@ QCoro::Task<void> onReceiveServiceShipmentBox(QWidget* context, std::shared_ptr<
     const ServiceShipmentActEnd end = co_await std::move(receiving);
     if (!end.outcome && !end.writeFailed)
         co_return;
-    auto after = box->onReceived(end.outcome ? end.outcome->shipment : std::nullopt);
+    if (!end.outcome) {
+        auto after = box->onActFailed(end.outcomeUnknown);
+        co_await std::move(after);
+        co_return;
+    }
+    auto after = box->onReceived(end.outcome->shipment);
     co_await std::move(after);
 }
 

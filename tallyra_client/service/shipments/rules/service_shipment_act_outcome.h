@@ -79,6 +79,8 @@ struct ServiceShipmentActEnd {
     std::optional<ServiceShipmentActOutcome> outcome;
     // The last write ended in an error: the opener reads the box again.
     bool writeFailed = false;
+    // The last write's answer was lost: it may still land.
+    bool outcomeUnknown = false;
 
     bool operator==(const ServiceShipmentActEnd&) const = default;
 };

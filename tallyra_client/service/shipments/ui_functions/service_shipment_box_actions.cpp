@@ -242,7 +242,7 @@ QCoro::Task<void> onSendServiceShipmentBox(QWidget* context, ServiceShipmentBoxC
     if (end.outcome && end.outcome->shipment) {
         box.cubit->setShipment(*end.outcome->shipment);
     } else if (!end.outcome && end.writeFailed) {
-        auto reading = box.cubit->onRefreshed();
+        auto reading = box.cubit->onActFailed(end.outcomeUnknown);
         co_await std::move(reading);
     }
 }
