@@ -1453,3 +1453,54 @@ TEST_F(ScanDetectorTest, TheKeyAfterHeldKeysThatCloseTheirDialogGoesWhereTheFocu
     }
 }
 
+// On a page that takes no scans (the sign-in): a scanner's burst that stops once early in its code is
+// still one scan, taken back; a person's typing at any pace, and a burst split by a stop longer than
+// any scanner's, stay typed.
+TEST_F(ScanDetectorTest, OnThePageThatTakesNoScansAnEarlyStopDoesNotSplitAScan)
+{
+    struct Case {
+        const char* name;
+        QString code;
+        int gapMs;
+        int stopAfter; // keys before the stop; 0: none
+        int stopMs;
+        bool takenBack;
+    };
+    const QString code = QStringLiteral("7090020000886");
+    const Case cases[] = {
+        {"stop100AfterKey1", code, 2, 1, 100, true},
+        {"stop100AfterKey2", code, 2, 2, 100, true},
+        {"stop300AfterKey3", code, 2, 3, 300, true},
+        {"stop300AfterKey4", code, 2, 4, 300, true},
+        {"stop600AfterKey2", code, 2, 2, 600, true},
+        {"stop700AfterKey6", code, 2, 6, 700, false},
+        {"userCodeAt20Ms", QStringLiteral("1001"), 20, 0, 0, false},
+        {"userCodeAt60Ms", QStringLiteral("1001"), 60, 0, 0, false},
+        {"pinAt150Ms", QStringLiteral("1234"), 150, 0, 0, false},
+        {"userCodeAt60MsWithAStall", QStringLiteral("1001"), 60, 2, 400, false},
+        {"longTextAt60Ms", code, 60, 0, 0, false},
+        {"longTextAt150MsWithAStall", code, 150, 3, 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        refusals.clear();
+        SearchWindow w;
+        ScanDetector::setTakesNoScans(w.field->parentWidget());
+        quint64 at = 1000;
+        for (qsizetype i = 0; i < c.code.size(); ++i) {
+            const int gap = i == 0 ? 0 : (i == c.stopAfter ? c.stopMs : c.gapMs);
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + c.code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(c.code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(c.gapMs);
+        test::tap(Qt::Key_Return, {}, at + quint64(c.gapMs));
+        clock->advance(2000);
+        EXPECT_EQ(w.field->text(), c.takenBack ? QString() : c.code);
+        EXPECT_EQ(w.submissions, c.takenBack ? 0 : 1);
+        EXPECT_EQ(refusals, c.takenBack ? QList<QStringList>{{c.code}} : QList<QStringList>{});
+    }
+}
