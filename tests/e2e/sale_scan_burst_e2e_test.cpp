@@ -906,7 +906,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ScansUnderTheSalesPin,
 
 namespace {
 
-class ScansUnderTheTouchSalesPin : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<bool> {
+class TouchSaleEndToEnd : public SaleScanBurstEndToEnd {
 protected:
     // Links the PC with the touch-mode code and signs Ola in on the pad.
     void linkAndSignInOnThePad(test::ProgramRun& run)
@@ -950,6 +950,8 @@ protected:
         })) << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
     }
 };
+
+class ScansUnderTheTouchSalesPin : public TouchSaleEndToEnd, public ::testing::WithParamInterface<bool> {};
 
 } // namespace
 
@@ -1011,3 +1013,68 @@ TEST_P(ScansUnderTheTouchSalesPin, ScansWaitForTheSaleThePinOpens)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScansUnderTheTouchSalesPin, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "pinTyped" : "pinCancelled"); });
+
+namespace {
+
+// A scan whose product opens a dialog (before its line or after it), then two plain products.
+struct TouchDialogScan {
+    const char* name;
+    const char* code;
+    const char* productUid;
+    // A child of the dialog's layer; pressed when press, else Escape answers the dialog.
+    const char* dialogChild;
+    bool press;
+};
+
+class TouchScansOpeningADialog : public TouchSaleEndToEnd, public ::testing::WithParamInterface<TouchDialogScan> {};
+
+} // namespace
+
+// On a touch PC a scanned product that opens a dialog, and two plain products scanned right after
+// it while the dialog opens: a line each, in scan order, the plain ones after the first one's.
+TEST_P(TouchScansOpeningADialog, TheScansAfterItKeepTheirOrder)
+{
+    const TouchDialogScan& c = GetParam();
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignInOnThePad(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    auto* view = run.window().findChild<TouchModeView*>();
+    auto told = std::make_shared<QList<QStringList>>();
+    ScanDetector::instance().setRefusedScanHandler([told](const QStringList& codes) { *told << codes; });
+    QTest::mouseClick(view->orderPanel()->dashboard()->saleButton(), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return sale.state().openOrder() && !top(run); })) << describe(top(run));
+    const QStringList codes{QString::fromLatin1(c.code), QStringLiteral("7090020000886"),
+                            QStringLiteral("7090020000770")};
+    for (const QString& code : codes) {
+        scan(code);
+        pause(20);
+    }
+    DialogLayer* dialog = nullptr;
+    QWidget* child = nullptr;
+    ASSERT_TRUE(settle([&] {
+        dialog = top(run);
+        child = dialog ? dialog->findChild<QWidget*>(QString::fromLatin1(c.dialogChild)) : nullptr;
+        return child != nullptr;
+    })) << describe(top(run));
+    expectNoScanInAField(run, "under the dialog");
+    if (c.press)
+        QTest::mouseClick(child, Qt::LeftButton);
+    else
+        pressOn(run, dialog, Qt::Key_Escape);
+    ASSERT_TRUE(settle([&] {
+        const Order* order = sale.state().openOrder();
+        return order && order->items.size() == codes.size() && !top(run);
+    })) << describe(top(run));
+    const QStringList expected{QString::fromLatin1(c.productUid), QStringLiteral("product-sale-light"),
+                               QStringLiteral("product-sale-visor")};
+    EXPECT_EQ(storedLines(sale.state().openOrder()->orderUid), expected) << "a line each, in scan order";
+    EXPECT_TRUE(told->isEmpty()) << told->value(0).join(u' ').toStdString();
+    EXPECT_TRUE(ScanDetector::instance().heldScans().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TouchScansOpeningADialog,
+                         ::testing::Values(TouchDialogScan{"addOnsAfterItsLine", "7090020000664", "product-sale-helmet",
+                                                           "orderItemAddonsDialog", false},
+                                           TouchDialogScan{"ageCheckBeforeItsLine", "7090020000114", "product-sale-co2",
+                                                           "productNoticeButton", true}),
+                         [](const auto& info) { return std::string(info.param.name); });

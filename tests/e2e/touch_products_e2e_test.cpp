@@ -71,8 +71,9 @@ protected:
         };
         args.search = search;
         args.addProduct = [this](QWidget*, StoreProduct p, std::shared_ptr<const StoreProductSearchFilter>,
-                                 qint64 quantity) {
+                                 qint64 quantity) -> QCoro::Task<void> {
             added.append({p.name, quantity});
+            return []() -> QCoro::Task<void> { co_return; }();
         };
         args.handleCustomerScan = [](QWidget*, QString) -> QCoro::Task<bool> { co_return false; };
         ProductRepository& products = repositories.productRepository();

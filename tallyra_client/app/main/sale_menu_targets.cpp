@@ -447,14 +447,12 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     c.products.addProduct = [sale, pickers](QWidget* context, StoreProduct product,
                                             std::shared_ptr<const StoreProductSearchFilter> filter, qint64 quantity) {
         auto chain = std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
-        spawn(
-            [](std::shared_ptr<AddProductToOrder> chain, QPointer<QWidget> at,
-               std::shared_ptr<const StoreProductSearchFilter> filter, StoreProduct product,
-               qint64 quantity) -> QCoro::Task<void> {
-                auto adding = chain->onAddProductToOrder(at, std::move(filter), std::move(product), quantity);
-                co_await std::move(adding);
-            }(chain, context, std::move(filter), std::move(product), quantity),
-            QStringLiteral("TouchSale.addProduct"));
+        return [](std::shared_ptr<AddProductToOrder> chain, QPointer<QWidget> at,
+                  std::shared_ptr<const StoreProductSearchFilter> filter, StoreProduct product,
+                  qint64 quantity) -> QCoro::Task<void> {
+            auto adding = chain->onAddProductToOrder(at, std::move(filter), std::move(product), quantity);
+            co_await std::move(adding);
+        }(chain, context, std::move(filter), std::move(product), quantity);
     };
     c.products.handleCustomerScan = [sale](QWidget* context, QString text) -> QCoro::Task<bool> {
         auto handling = onHandleCustomerScan(context, sale, std::move(text));

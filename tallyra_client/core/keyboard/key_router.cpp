@@ -247,8 +247,13 @@ void KeyRouter::replay(const QList<HeldKeyEvent>& keys, QWidget* to)
     const Decision pending = m_pending;
     const bool was = m_replaying;
     m_replaying = true;
+    // A scan's keys go to its field only: once the field is gone or hidden (its keys closed its
+    // dialog), the rest of them goes nowhere.
+    const QPointer<QWidget> toField = to;
     for (const HeldKeyEvent& k : keys) {
-        QWidget* target = to ? to : k.receiver.data();
+        if (to && (!toField || !toField->isVisible()))
+            break;
+        QWidget* target = to ? toField.data() : k.receiver.data();
         if (!target || !target->isVisible())
             target = QApplication::focusWidget();
         if (!target)

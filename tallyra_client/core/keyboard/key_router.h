@@ -94,9 +94,9 @@ public:
     void addObserver(QObject* owner, Observer observer);
     void removeObserver(QObject* owner);
 
-    // Delivers key events the scan detector held back, in order, each to `to` when given, else to
-    // the control it came for (the focused one when that is gone or hidden). They are routed as
-    // they would have been, without the scan detector.
+    // Delivers key events the scan detector held back, in order, each to `to` when given (none
+    // once it is gone or hidden), else to the control it came for (the focused one when that is
+    // gone or hidden). They are routed as they would have been, without the scan detector.
     void replay(const QList<HeldKeyEvent>& keys, QWidget* to);
     bool isReplaying() const { return m_replaying; }
 

@@ -619,6 +619,7 @@ void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget*
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
     m_holdBeganInFront = inFront(receiver);
+    m_holdSuppressors = m_suppressorCount;
     armHoldTimer();
 }
 
@@ -680,6 +681,7 @@ QList<HeldKeyEvent> ScanDetector::takeHeldKeys()
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
     m_holdBeganInFront = false;
+    m_holdSuppressors = 0;
     m_scannerBurst = false;
     m_scannerPaced = false;
     m_burstInGrant = false;
@@ -771,6 +773,7 @@ void ScanDetector::endScannerBurst()
         return;
     }
     const bool beganInFront = m_holdBeganInFront;
+    const int suppressorsAtStart = m_holdSuppressors;
     const QList<HeldKeyEvent> keys = takeHeldKeys();
     m_tracker.reset();
     QString code;
@@ -778,7 +781,7 @@ void ScanDetector::endScannerBurst()
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
             code += k.text;
     m_lastEvaluation = ScanEnterEvaluation{int(code.size()), std::nullopt, true, true};
-    route(code.trimmed(), receiver, keys, nullptr, beganInFront);
+    route(code.trimmed(), receiver, keys, nullptr, beganInFront, suppressorsAtStart);
     m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
 }
 
@@ -800,6 +803,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
         return false;
     }
     const bool beganInFront = m_holdBeganInFront;
+    const int suppressorsAtStart = m_holdSuppressors;
     const QList<HeldKeyEvent> keys = takeHeldKeys();
     QString code;
     for (const HeldKeyEvent& k : keys)
@@ -807,7 +811,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
             code += k.text;
     code = code.trimmed();
     m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, true, false};
-    const bool swallowed = route(code, receiver, keys, &enter, beganInFront);
+    const bool swallowed = route(code, receiver, keys, &enter, beganInFront, suppressorsAtStart);
     m_lastEvaluation->suppressed = swallowed;
     // The scan's own Return never reaches a control as it came.
     return true;
@@ -847,8 +851,10 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
-                         const QKeyEvent* enter, bool beganInFront)
+                         const QKeyEvent* enter, bool beganInFront, int suppressorsAtStart)
 {
+    if (suppressorsAtStart < 0)
+        suppressorsAtStart = m_suppressorCount;
     const ScanArrival arrival{code, false, receiver};
     logKeys(QStringLiteral("scan of %1 characters, begun in %2").arg(code.size()).arg(describeWidget(receiver)));
     // A place in front takes it now, after those that already wait for it.
@@ -876,11 +882,14 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     const FieldTakes takes = fieldTakes(receiver);
     const bool fieldFirst =
         takes == FieldTakes::always || (takes == FieldTakes::unlessAPlaceWaits && !coveredHoldingPlace());
-    // The field may have gone with its screen while the burst was held.
-    const bool coveredSinceItBegan = beganInFront && receiver && receiver->isVisible() && m_suppressorCount == 0;
+    // The field may have gone with its screen while the burst was held; a view that keeps scans out
+    // shown since (a PIN dialog over it) refuses it.
+    const bool coveredSinceItBegan =
+        beganInFront && receiver && receiver->isVisible() && m_suppressorCount <= suppressorsAtStart;
     if (fieldFirst && receiver->isEnabled() && (inFront(receiver) || coveredSinceItBegan)) {
         QList<HeldKeyEvent> typed = keys;
-        const bool swallow = m_suppressorCount > 0;
+        // Its Return as the screen it began on says, whatever took the focus or opened since.
+        const bool swallow = suppressorsAtStart > 0;
         if (!swallow && enter) {
             HeldKeyEvent ret = HeldKeyEvent::of(*enter, receiver);
             typed << ret;

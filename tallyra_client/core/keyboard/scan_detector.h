@@ -283,8 +283,9 @@ private:
     void logKeys(const QString& what);
     // What became of a scan; true when its Return was swallowed. enter: the scan's Return, if any.
     // beganInFront: the receiver was in front at the scan's first key (a dialog opened over it since).
+    // suppressorsAtStart: the GlobalIgnoreScan views shown at its first key (-1: as now).
     bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter,
-               bool beganInFront = false);
+               bool beganInFront = false, int suppressorsAtStart = -1);
     PlaceEntry* placeHolding(const QWidget* widget);
     PlaceEntry* placeInFront(const QWidget* receiver);
     PlaceEntry* coveredHoldingPlace();
@@ -305,6 +306,8 @@ private:
     QPointer<QWidget> m_holdReceiver;
     // The receiver was in front when the burst's first key came.
     bool m_holdBeganInFront = false;
+    // The GlobalIgnoreScan views shown then: a scan's Return is judged by the screen it began on.
+    int m_holdSuppressors = 0;
     TimerHandle m_holdTimer;
     // The held burst came at a scanner's speed: every letter and digit up to its Return is the same
     // scan, whatever the gaps, and goes where its first key went.

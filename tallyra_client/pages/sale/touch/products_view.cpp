@@ -286,7 +286,7 @@ void QuickSaleCategoryView::render()
             o.body = new GlobalWrapItemBodyQuickSaleProduct(product);
             o.onPressed = [self, product] {
                 if (self && self->m_args.addProduct)
-                    self->m_args.addProduct(self, product, nullptr, 1);
+                    spawn(self->m_args.addProduct(self, product, nullptr, 1), kTouchProductsLogName);
             };
             if (m_args.openProductInfo)
                 o.onOptionPressed = [self, uid = product.productUid] {
@@ -421,7 +421,7 @@ void ProductsView::showBody(bool results)
                 if (!self || !self->m_args.addProduct)
                     return;
                 auto filter = std::make_shared<const StoreProductSearchFilter>(self->m_args.search->state().filter);
-                self->m_args.addProduct(at ? at.data() : self.data(), product, filter, 1);
+                spawn(self->m_args.addProduct(at ? at.data() : self.data(), product, filter, 1), kTouchProductsLogName);
             }));
             actions.append(GlobalListItemAction::show([self, at, uid = product.productUid] {
                 if (self && self->m_args.openProductInfo)
@@ -477,9 +477,12 @@ QCoro::Task<void> ProductsView::submit(QString text)
         }
     }
     if (exact && total == 1 && m_header->addWhenExactMatch()) {
-        if (m_args.addProduct)
-            m_args.addProduct(this, *exact, nullptr, input.quantity.value_or(1));
         m_header->setText(QString());
+        // The next scan waits until this one's line is added (its add-on dialog closed).
+        if (m_args.addProduct) {
+            auto adding = m_args.addProduct(this, *exact, nullptr, input.quantity.value_or(1));
+            co_await std::move(adding);
+        }
         co_return;
     }
     m_args.search->onQueryChanged(input.query);

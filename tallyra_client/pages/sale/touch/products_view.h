@@ -29,9 +29,9 @@ struct TouchProductsArgs {
     // Made on first use; not asked when the store has no quick-sale category.
     std::function<std::shared_ptr<QuickSaleCategoryCubit>()> quickSale;
     std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search;
-    // The sale's product chain.
-    std::function<void(QWidget* context, StoreProduct product, std::shared_ptr<const StoreProductSearchFilter> filter,
-                       qint64 quantity)>
+    // The sale's product chain; done once the product is added or left (its dialogs closed).
+    std::function<QCoro::Task<void>(QWidget* context, StoreProduct product,
+                                    std::shared_ptr<const StoreProductSearchFilter> filter, qint64 quantity)>
         addProduct;
     // True when the text was a customer's code and has been handled as one.
     std::function<QCoro::Task<bool>(QWidget* context, QString text)> handleCustomerScan;

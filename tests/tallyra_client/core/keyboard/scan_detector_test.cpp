@@ -1391,3 +1391,116 @@ TEST_F(ScanDetectorTest, WhileScansWaitAFieldThatDidNotAskTakesNoScanAtAPersonsP
     EXPECT_EQ(taken, (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
     EXPECT_TRUE(refusals.isEmpty());
 }
+
+// Keys held while their burst was undecided and let go by the key that decides it close the field's
+// dialog (its text complete, it confirms itself): the deciding key goes where the focus went, as it
+// would have without the hold, and a scan's Return goes with its scan, never into the field under it.
+TEST_F(ScanDetectorTest, TheKeyAfterHeldKeysThatCloseTheirDialogGoesWhereTheFocusWent)
+{
+    struct Case {
+        const char* name;
+        QString keys;
+        int gapMs;
+        bool fieldAsks;   // the dialog's field asks for scans
+        int belowSubmits; // Returns that reached the field under the dialog
+    };
+    const Case cases[] = {
+        {"typedTwoDigitChoice", QStringLiteral("12"), 40, false, 1},
+        {"typedFastChoice", QStringLiteral("12"), 2, false, 1},
+        {"scanCompletesTheCode", QStringLiteral("7090020000886"), 2, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        SearchWindow w;
+        scansTakenAround(w);
+        auto* dialog = new QWidget(&w.window);
+        auto* dialogField = new QLineEdit(dialog);
+        w.window.layout()->addWidget(dialog);
+        dialog->show();
+        if (c.fieldAsks)
+            ScanDetector::takeScansIn(dialogField);
+        int dialogSubmits = 0;
+        QObject::connect(dialogField, &QLineEdit::returnPressed, [&] { ++dialogSubmits; });
+        // Confirms itself once its text is complete, and the focus goes back under it.
+        QObject::connect(dialogField, &QLineEdit::textChanged, [&, length = c.keys.size()](const QString& text) {
+            if (text.size() == length) {
+                dialog->hide();
+                w.field->setFocus();
+            }
+        });
+        dialogField->setFocus();
+        ASSERT_TRUE(dialogField->hasFocus());
+        quint64 at = 100000 * quint64(&c - cases + 1);
+        for (const QChar ch : c.keys) {
+            clock->advance(c.gapMs);
+            at += quint64(c.gapMs);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + ch.digitValue());
+            test::keyDown(key, {}, at, false, QString(ch));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(c.gapMs);
+        test::tap(Qt::Key_Return, {}, at + quint64(c.gapMs));
+        clock->advance(1000);
+        EXPECT_EQ(dialogField->text(), c.keys);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialogSubmits, 0) << "the Return came after the dialog closed";
+        EXPECT_EQ(w.submissions, c.belowSubmits);
+        EXPECT_EQ(w.field->text(), QString());
+        EXPECT_EQ(w.shortcutCalls, 0);
+        EXPECT_TRUE(refusals.isEmpty());
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+    }
+}
+
+// On a page that takes no scans (the sign-in): a scanner's burst that stops once early in its code is
+// still one scan, taken back; a person's typing at any pace, and a burst split by a stop longer than
+// any scanner's, stay typed.
+TEST_F(ScanDetectorTest, OnThePageThatTakesNoScansAnEarlyStopDoesNotSplitAScan)
+{
+    struct Case {
+        const char* name;
+        QString code;
+        int gapMs;
+        int stopAfter; // keys before the stop; 0: none
+        int stopMs;
+        bool takenBack;
+    };
+    const QString code = QStringLiteral("7090020000886");
+    const Case cases[] = {
+        {"stop100AfterKey1", code, 2, 1, 100, true},
+        {"stop100AfterKey2", code, 2, 2, 100, true},
+        {"stop300AfterKey3", code, 2, 3, 300, true},
+        {"stop300AfterKey4", code, 2, 4, 300, true},
+        {"stop600AfterKey2", code, 2, 2, 600, true},
+        {"stop700AfterKey6", code, 2, 6, 700, false},
+        {"userCodeAt20Ms", QStringLiteral("1001"), 20, 0, 0, false},
+        {"userCodeAt60Ms", QStringLiteral("1001"), 60, 0, 0, false},
+        {"pinAt150Ms", QStringLiteral("1234"), 150, 0, 0, false},
+        {"userCodeAt60MsWithAStall", QStringLiteral("1001"), 60, 2, 400, false},
+        {"longTextAt60Ms", code, 60, 0, 0, false},
+        {"longTextAt150MsWithAStall", code, 150, 3, 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        refusals.clear();
+        SearchWindow w;
+        ScanDetector::setTakesNoScans(w.field->parentWidget());
+        quint64 at = 1000;
+        for (qsizetype i = 0; i < c.code.size(); ++i) {
+            const int gap = i == 0 ? 0 : (i == c.stopAfter ? c.stopMs : c.gapMs);
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + c.code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(c.code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(c.gapMs);
+        test::tap(Qt::Key_Return, {}, at + quint64(c.gapMs));
+        clock->advance(2000);
+        EXPECT_EQ(w.field->text(), c.takenBack ? QString() : c.code);
+        EXPECT_EQ(w.submissions, c.takenBack ? 0 : 1);
+        EXPECT_EQ(refusals, c.takenBack ? QList<QStringList>{{c.code}} : QList<QStringList>{});
+    }
+}

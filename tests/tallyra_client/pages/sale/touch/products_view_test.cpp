@@ -12,6 +12,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/state/completer.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product_search.h"
@@ -125,7 +126,15 @@ protected:
         args.search = search;
         args.addProduct = [this](QWidget*, StoreProduct product, std::shared_ptr<const StoreProductSearchFilter> filter,
                                  qint64 quantity) {
-            added.append({product.productUid, quantity, filter != nullptr});
+            // A product with add-ons is added once its dialog is answered.
+            return [](ProductsViewTest* self, TouchAdded line) -> QCoro::Task<void> {
+                if (self->addOnDialogs.contains(line.productUid)) {
+                    const Completer<bool> answered = self->addOnDialogs.value(line.productUid);
+                    self->addOnsAsked.append(line.productUid);
+                    co_await answered;
+                }
+                self->added.append(line);
+            }(this, TouchAdded{product.productUid, quantity, filter != nullptr});
         };
         args.handleCustomerScan = [this](QWidget*, QString text) -> QCoro::Task<bool> {
             scans.append(text);
@@ -196,6 +205,9 @@ protected:
     QHash<QString, Category> categories;
     QStringList categoryAsks;
     QList<TouchAdded> added;
+    // Products whose add-on dialog holds the add until completed.
+    QHash<QString, Completer<bool>> addOnDialogs;
+    QStringList addOnsAsked;
     QStringList scans;
     QStringList infoShown;
     QWidget window;
@@ -386,6 +398,54 @@ TEST_F(ProductsViewTest, ScansUnderADialogWaitAndAreSubmittedInScanOrderOnceItCl
     layer->finish();
     EXPECT_TRUE(test::pumpUntil([&] { return added.size() == codes.size(); }));
     EXPECT_EQ(scans, codes) << "offered in scan order";
+    EXPECT_TRUE(refused.isEmpty());
+}
+
+// A scanned product that opens its add-on dialog, and two plain ones scanned right after while the
+// dialog opens: each is added after the one before it is, so the lines come in scan order.
+TEST_F(ProductsViewTest, AScanWhoseProductAsksForAddOnsKeepsTheScansAfterItInOrder)
+{
+    test::ScopedScanDetector detector;
+    QList<QStringList> refused;
+    detector.detector().setRefusedScanHandler([&](const QStringList& codes) { refused << codes; });
+    open();
+    Completer<bool> addOns;
+    addOnDialogs.insert(QStringLiteral("p-helmet"), addOns);
+    client->script("POST", kTouchSearchPath, 200, touchStorePage({{"p-helmet", "Bell Z20 MIPS hjelm"}}));
+    client->script("POST", kTouchSearchPath, 200, touchStorePage({{"p-light", "Hjelmlykt USB"}}));
+    client->script("POST", kTouchSearchPath, 200, touchStorePage({{"p-visor", "Bell Z20 visir"}}));
+    const QStringList codes{QStringLiteral("7090020000664"), QStringLiteral("7090020000770"),
+                            QStringLiteral("7090020000886")};
+    quint64 at = 10000;
+    for (const QString& code : codes) {
+        for (const QChar ch : code) {
+            const Qt::Key key = Qt::Key(ch.unicode());
+            test::keyDown(key, {}, at, false, QString(ch));
+            test::keyUp(key, {}, at + 1);
+            at += 2;
+        }
+        test::tap(Qt::Key_Return, {}, at);
+        at += 30;
+        vc->advance(30);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return !addOnsAsked.isEmpty(); }));
+    // The add-on dialog covers the products while the helmet waits for its answer.
+    auto* addOnField = new QLineEdit;
+    auto* layer = new DialogLayer;
+    layer->setDialog(addOnField);
+    DialogHost::of(&window)->push(layer);
+    test::pumpEvents(30);
+    EXPECT_TRUE(added.isEmpty()) << "no line before the helmet's";
+    layer->finish();
+    addOns.complete(true);
+    ASSERT_TRUE(test::pumpUntil([&] { return added.size() == codes.size(); }));
+    QStringList lines;
+    for (const TouchAdded& a : added)
+        lines << a.productUid;
+    EXPECT_EQ(lines, (QStringList{"p-helmet", "p-light", "p-visor"})) << "a line each, in scan order";
+    EXPECT_EQ(scans, codes);
+    EXPECT_EQ(addOnField->text(), QString());
     EXPECT_TRUE(refused.isEmpty());
 }
 
