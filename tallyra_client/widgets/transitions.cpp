@@ -280,12 +280,20 @@ void GlobalOverlayEntry::follow()
     const QPoint origin = m_anchor->mapTo(top, QPoint(0, 0));
     const int h = m_anchor->height();
     m_above = placesAbove(origin.y(), h, top->height());
-    // As wide as the anchor; a text that wraps there takes the lines it needs.
-    const int width = m_anchor->width();
+    // As wide as the anchor; a text that wraps there takes the lines it needs. A part that cannot
+    // break (an amount, grouped with no-break spaces) wider than a narrow anchor widens it, centred
+    // under the anchor and kept inside the window, so no word of it is cut.
+    int width = m_anchor->width();
+    int x = origin.x();
+    const int unbreakable = minimumSizeHint().width();
+    if (unbreakable > width) {
+        width = std::min(unbreakable, top->width());
+        x = std::clamp(origin.x() - (width - m_anchor->width()) / 2, 0, top->width() - width);
+    }
     const int height =
         std::max(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), minimumSizeHint().height());
     const int y = m_above ? origin.y() - std::max(40, height) : origin.y() + h;
-    setGeometry(origin.x(), y, width, height);
+    setGeometry(x, y, width, height);
     show();
     raise();
 }

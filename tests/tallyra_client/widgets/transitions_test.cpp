@@ -96,6 +96,54 @@ TEST_F(FieldErrorBubbleTest, TheBubbleFollowsAnAnchorInsideAMovingParent)
     delete bubble;
 }
 
+// An error under a narrow cell (a quantity column) shows every character of its text: an amount,
+// grouped with no-break spaces, widens the bubble past the cell, centred under it and inside the
+// window; a text that can wrap keeps the cell's width.
+TEST_F(FieldErrorBubbleTest, ATextThatCannotBreakWidensTheBubbleAndIsNeverCut)
+{
+    const QString amount = QStringLiteral("99\u00A0999\u00A0999\u00A0999\u00A0999,99");
+    const struct {
+        const char* name;
+        int x;
+        int width;
+        QString message;
+        bool wider;
+    } rows[] = {
+        {"a short text in a narrow cell", 20, 70, QStringLiteral("Ugyldig"), false},
+        {"words that wrap in a narrow cell", 20, 90, QStringLiteral("Feltet er p\u00E5krevd."), false},
+        {"an amount in a narrow cell", 200, 70, QStringLiteral("Maksimum ") + amount, true},
+        {"an amount in a cell at the window's right edge", 440, 60, QStringLiteral("Maksimum ") + amount, true},
+        {"an amount in a cell at the window's left edge", 0, 60, QStringLiteral("Maksimum ") + amount, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        anchor->setGeometry(row.x, 100, row.width, 30);
+        tallyra::test::settle();
+        QPointer<GlobalOverlayEntry> bubble = globalFieldErrorOverlayEntry(anchor, row.message);
+        tallyra::test::settle();
+        ASSERT_TRUE(bubble->isVisible());
+        const QLabel* text = bubble->findChild<QLabel*>(QStringLiteral("fieldErrorText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->width(), text->minimumSizeHint().width()) << "no part of the text is cut";
+        EXPECT_GE(bubble->x(), 0);
+        EXPECT_LE(bubble->geometry().right(), window.width() - 1) << "inside the window";
+        EXPECT_EQ(bubble->geometry().top(), anchor->geometry().bottom() + 1);
+        if (row.wider) {
+            EXPECT_GT(bubble->width(), anchor->width());
+            if (row.x > 0 && row.x + row.width < window.width() - 100) {
+                EXPECT_NEAR(bubble->geometry().center().x(), anchor->geometry().center().x(), 1) << "centred";
+            }
+        } else {
+            EXPECT_EQ(bubble->width(), anchor->width());
+            EXPECT_EQ(bubble->x(), anchor->x());
+        }
+        test::screenshot(&window,
+                         QStringLiteral("field_error_unbreakable_%1")
+                             .arg(QString::fromLatin1(row.name).replace(u' ', u'_').remove(u'\'')));
+        delete bubble;
+    }
+}
+
 TEST(GlobalPageStackWidget, PagesFadeInOnPushAndOutOnPopOverTwoHundredMilliseconds)
 {
     ScopedVirtualClock clock;
