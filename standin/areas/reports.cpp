@@ -495,10 +495,18 @@ QList<CountedLine> countedLines(const QList<OrderResponseSchema>& orders, const 
     return out;
 }
 
+// A text of a report in the language the request asks for.
+QString inAskedLanguage(const Call& call, const RefusalText& text)
+{
+    return text.inLanguageOf(call.request.header("accept-language"));
+}
+
 struct GroupTree {
     QMap<QString, Json> groups;
+    // The row of the lines whose product has no group, in the request's language.
+    QString noGroupName;
 
-    explicit GroupTree(const StandinStore& store)
+    explicit GroupTree(const StandinStore& store, QString noGroupName = {}) : noGroupName(std::move(noGroupName))
     {
         for (const Json& g : tableRecords(store, kReportProductGroups))
             groups.insert(reportText(g, "productGroupUid"), g);
@@ -513,7 +521,7 @@ struct GroupTree {
     }
     QString nameOf(const QString& uid) const
     {
-        return groups.contains(uid) ? reportText(groups[uid], "name") : QStringLiteral("Uten varegruppe");
+        return groups.contains(uid) ? reportText(groups[uid], "name") : noGroupName;
     }
     bool hasChildren(const QString& uid) const
     {
@@ -650,7 +658,7 @@ api::TurnoverResponseProductGroup groupsBelow(Call& call, const ReportAsk& ask, 
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     requireStoreRole(call, storeUid);
-    const GroupTree tree(call.store);
+    const GroupTree tree(call.store, inAskedLanguage(call, refusalText("Without product group")));
     const QList<OrderResponseSchema> orders = countedOrders(call);
     std::map<QString, SoldFigures> byGroup;
     QList<QString> seen;
@@ -767,7 +775,9 @@ Answer getTurnoverReportForOrders(Call& call)
             return l.line->productUid == product && tree.isWithin(tree.groupOf(*l.line), group);
         },
         [](const CountedLine& l) { return l.order->orderUid; },
-        [](const CountedLine& l) { return QStringLiteral("Ordre %1").arg(l.order->orderNumber); }));
+        [&call](const CountedLine& l) {
+            return inAskedLanguage(call, refusalText("Order %1", l.order->orderNumber));
+        }));
 }
 
 // ---- the PDF reports ----
@@ -868,12 +878,6 @@ QList<DayPayments> paymentsOn(Call& call, const QString& tillUid, const QDate& d
         }
     }
     return out;
-}
-
-// A text of a report in the language the request asks for.
-QString inAskedLanguage(const Call& call, const RefusalText& text)
-{
-    return text.inLanguageOf(call.request.header("accept-language"));
 }
 
 QString reportTime(const api::DateTime& t, const QTimeZone& zone)

@@ -14,6 +14,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -221,6 +222,17 @@ GlobalFilterListItem::GlobalFilterListItem(GlobalFilterListItemOptions options, 
                                      ShortcutConfig(Qt::Key_Enter, false).bind(tap),
                                      ShortcutConfig(Qt::Key_Space, false).bind(tap)});
     frame->onTap = tap;
+    // Read as a button by its criterion and how many of its choices are on.
+    setAccessibleAs(m_row,
+                    {.role = QAccessible::Button,
+                     .name =
+                         [this] {
+                             const QString title = m_options.title.simplified();
+                             return m_options.count > 0 ? QStringLiteral("%1, %2").arg(title).arg(m_options.count)
+                                                        : title;
+                         },
+                     .press = tap,
+                     .leaf = true});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (m_options.onNextOrDown) {

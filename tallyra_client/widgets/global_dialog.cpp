@@ -155,7 +155,9 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
             parts.title->setObjectName(QStringLiteral("globalDialogTitle"));
             parts.title->setTextFormat(Qt::PlainText);
             parts.title->setWordWrap(false);
-            parts.title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            // An empty title has nothing to select and is no stop for the focus.
+            parts.title->setTextInteractionFlags(options.title.isEmpty() ? Qt::NoTextInteraction
+                                                                         : Qt::TextSelectableByMouse);
             parts.title->setMinimumWidth(1);
             ControlStyles::label(parts.title, ControlText::dialogTitle, fg);
             parts.title->setMinimumHeight(32);

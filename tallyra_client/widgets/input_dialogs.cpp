@@ -235,6 +235,9 @@ QCoro::Task<std::optional<TextareaDialogResult>> GlobalTextareaDialog::open(cons
         .requiredMessage = options.requiredMessage,
     });
     field->setObjectName(QStringLiteral("textareaDialogField"));
+    // Without a label of its own, the field is named by the dialog's prompt.
+    if (!options.fieldLabel || options.fieldLabel->isEmpty())
+        field->editor()->setAccessibleName(title);
     QPointer<GlobalTextFieldWidget> fieldGuard = field;
     KeyboardTraversalOptions traversal{.mode = KeyboardTraversalModeENUM::direction,
                                        .handleArrowDown = options.singleLine,
@@ -343,6 +346,8 @@ GlobalTextareaMultipleDialog::open(const QWidget* context, QString title, QList<
             .fillColor = tabs[i].highlighted ? std::optional<QColor>(highlightedNoteFill()) : std::nullopt,
         });
         field->setObjectName(QStringLiteral("textareaMultipleField%1").arg(i));
+        // Named by its tab.
+        field->editor()->setAccessibleName(tabs[i].label);
         state->fields.append(field);
         QPointer<GlobalTextFieldWidget> fieldGuard = field;
         KeyboardTraversalOptions traversal{.mode = KeyboardTraversalModeENUM::direction,

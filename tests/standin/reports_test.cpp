@@ -567,4 +567,66 @@ TEST_F(StandinReports, ASettledSaleOfTheHistoryTakesTheOperationsOfAnyOrderAndIs
     EXPECT_EQ(sellersAfter, sellersBefore) << "counted once";
 }
 
+// The turnover report's own words, the row of lines without a product group and the rows of a
+// product's orders, in the language the client asks in; the groups' and products' names as they are.
+TEST_F(StandinReports, TheTurnoverReportNamesItsOwnRowsInTheLanguageAskedFor)
+{
+    server.store()
+        .table(report_figures::kReportProducts)
+        .insertNew("product-report-ugruppert", tallyra::api::Json::parse(R"({"productUid":"product-report-ugruppert",
+            "name":"Gavepapir","sku":"GP-1","productGroupUid":"","price":4900,"cost":1000})"));
+    report_figures::SoldSale loose;
+    loose.storeUid = "store-demo-1";
+    loose.tenantUserUid = "user-demo-1";
+    loose.createdAt = reportLocal(5, 12);
+    loose.settledAt = reportLocal(5, 12, 5);
+    loose.lines = {{"product-report-ugruppert", 1, {}, 0}};
+    report_figures::addSale(server.store(), loose);
+    const auto numberOf = [this](const QString& orderUid) {
+        return reportAnswerObject(
+                   server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1/orders/" + orderUid, access, {}))
+            .value("orderNumber")
+            .toString();
+    };
+    const QString a = numberOf(orderA);
+    const QString b = numberOf(orderB);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+
+    const struct {
+        QByteArray language;
+        QString noGroup;
+        QString order; // "%1": the order's number
+    } cases[] = {
+        {"nb", "Uten varegruppe", "Ordre %1"},       {"nn", "Utan varegruppe", "Ordre %1"},
+        {"en", "Without product group", "Order %1"}, {"de", "Ohne Warengruppe", "Auftrag %1"},
+        {"sv", "Utan varugrupp", "Order %1"},        {"da", "Uden varegruppe", "Ordre %1"},
+        {"fi", "Ei tuoteryhmää", "Tilaus %1"},       {"de-DE,de;q=0.9,en;q=0.8", "Ohne Warengruppe", "Auftrag %1"},
+    };
+    const QString store = "/reports/turnover/stores/store-demo-1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        const QJsonArray groups =
+            fits(post(store + "/product-groups", wallClockDay(), {}, c.language), "TurnoverResponseProductGroup")
+                .value("items")
+                .toArray();
+        QStringList names;
+        for (const auto& g : groups)
+            names << g.toObject().value("text").toString();
+        // Sorted by name as read: the group-less row's place depends on its words.
+        names.sort(Qt::CaseInsensitive);
+        QStringList expected{"Sykler", "Utstyr", c.noGroup};
+        expected.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(names, expected);
+        const QJsonArray orders = fits(post(store + "/product-groups/pg-utstyr/products/product-demo-1/orders",
+                                            wallClockDay(), {}, c.language),
+                                       "TurnoverResponse")
+                                      .value("items")
+                                      .toArray();
+        ASSERT_EQ(orders.size(), 2);
+        EXPECT_EQ(orders[0].toObject().value("text").toString(), c.order.arg(a));
+        EXPECT_EQ(orders[1].toObject().value("text").toString(), c.order.arg(b));
+    }
+}
+
 } // namespace

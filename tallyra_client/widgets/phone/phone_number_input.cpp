@@ -240,8 +240,7 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
     m_editor = new QLineEdit;
     m_editor->setObjectName(QStringLiteral("phoneNumberEditor"));
     m_editor->setPlaceholderText(m_options.hintText);
-    // Named by the label, else by the hint, which is gone once something is typed.
-    m_editor->setAccessibleName(m_options.labelText.isEmpty() ? m_options.hintText : m_options.labelText);
+    nameEditor();
     m_editor->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_editor->setMinimumHeight(40);
     ControlStyles::fieldEditor(m_editor);
@@ -374,7 +373,17 @@ void GlobalPhoneNumberInputWidget::setLabelText(const QString& text)
     m_options.labelText = text;
     m_label->setText(text);
     m_label->setVisible(!text.isEmpty());
-    m_editor->setAccessibleName(text.isEmpty() ? m_options.hintText : text);
+    nameEditor();
+}
+
+void GlobalPhoneNumberInputWidget::nameEditor()
+{
+    // Named by the label, else by the hint, which is gone once something is typed, else as what
+    // it holds.
+    QString name = m_options.labelText.isEmpty() ? m_options.hintText : m_options.labelText;
+    if (name.isEmpty())
+        name = AppLocalizations::current().mobile();
+    m_editor->setAccessibleName(name);
 }
 
 QString GlobalPhoneNumberInputWidget::shownError() const { return m_error->isHidden() ? QString() : m_error->text(); }

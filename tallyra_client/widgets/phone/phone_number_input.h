@@ -79,6 +79,7 @@ protected:
 
 private:
     friend QString shownPhoneNumber(const QString& stored);
+    void nameEditor();
     class SafePhoneController;
     // The first country for a code: the code when the parser knows it exactly, else the tenant's.
     static QString getIsoCodeFromString(const std::optional<QString>& countryCode);

@@ -315,6 +315,16 @@ GlobalPrintButtonCellWidget::GlobalPrintButtonCellWidget(std::function<void()> o
     setSingleChild(this, m_cell);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A button to a reader: its column and row where its header names them, else what it does.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Button,
+                     .name =
+                         [this] {
+                             const QString named = tableColumnNameOf(this);
+                             return named.isEmpty() ? AppLocalizations::current().print() : named;
+                         },
+                     .press = [this] { print(); },
+                     .leaf = true});
     setPrinting(isPrinting);
     setHighlighted(m_highlighted);
 }

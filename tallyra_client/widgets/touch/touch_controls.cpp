@@ -78,7 +78,7 @@ public:
         setFixedSize(44, 26);
         m_on = on;
         // A switch to a reader, on or off, named by the label beside it as it reads now, else by
-        // its form row's label or its table column.
+        // its form row's label or its table column, else by its tip.
         setAccessibleAs(this,
                         {.role = QAccessible::CheckBox,
                          .name =
@@ -88,7 +88,9 @@ public:
                                  QString name = m_label ? accessibleTextOf(m_label) : QString();
                                  if (name.isEmpty() && parentWidget())
                                      name = formRowLabelOf(parentWidget());
-                                 return name.isEmpty() ? tableColumnNameOf(this) : name;
+                                 if (name.isEmpty())
+                                     name = tableColumnNameOf(this);
+                                 return name.isEmpty() ? toolTip() : name;
                              },
                          .press = [this] { click(); },
                          .checked = [this] { return std::optional<bool>(m_on); },

@@ -25,6 +25,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/accessible_tree.h"
 #include "support/keys.h"
@@ -35,7 +36,9 @@
 #include "widgets/choice_controls.h"
 #include "widgets/copy_views.h"
 #include "widgets/date_field.h"
+#include "widgets/expansion_panel.h"
 #include "widgets/global_dialog.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/pin_eye_button.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
@@ -765,6 +768,64 @@ TEST(SharedControlNames, ASwitchReadsOnOrOffByItsLabelAsTheLabelReadsNow)
         EXPECT_EQ(bool(a->state().checked), !c.on);
         EXPECT_EQ(test::namelessControls(&window), QStringList());
     }
+}
+
+// Controls that show no label of their own, each named by what stands for one: a filter's header
+// row by its criterion and how many of its choices are on, a print cell by what it does, a switch
+// by its tip, a phone field by what it holds; each pressed by a reader as by a key.
+TEST(SharedControlNames, AControlWithoutALabelIsNamedByWhatStandsForOne)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    int taps = 0;
+    auto* filter =
+        new GlobalFilterListItem({.title = QStringLiteral("Status"), .count = 2, .onTap = [&taps] { ++taps; }});
+    auto* unset = new GlobalFilterListItem({.title = QStringLiteral("Butikk")});
+    int prints = 0;
+    auto* print = new GlobalPrintButtonCellWidget([&prints] { ++prints; });
+    auto* toggle = new GlobalTouchSwitchWidget(
+        true, [](bool) {}, nullptr);
+    toggle->switchButton()->setToolTip(QStringLiteral("Disable rule"));
+    auto* phone = new GlobalPhoneNumberInputWidget(GlobalPhoneNumberInputOptions{});
+    for (QWidget* w : QList<QWidget*>{filter, unset, print, toggle, phone})
+        column->addWidget(w);
+    window.show();
+    const AppLocalizations& l = AppLocalizations::current();
+    const struct {
+        const char* kind;
+        QWidget* control;
+        QAccessible::Role role;
+        QString reads;
+        int* pressed;
+    } cases[] = {
+        {"a filter's header row with choices on", filter->row(), QAccessible::Button, QStringLiteral("Status, 2"),
+         &taps},
+        {"a filter's header row with none", unset->row(), QAccessible::Button, QStringLiteral("Butikk"), nullptr},
+        {"a print cell under no header", print, QAccessible::Button, l.print(), &prints},
+        {"a switch with a tip only", toggle->switchButton(), QAccessible::CheckBox, QStringLiteral("Disable rule"),
+         nullptr},
+        {"a phone field with neither label nor hint", phone->findChild<QLineEdit*>(QStringLiteral("phoneNumberEditor")),
+         QAccessible::EditableText, l.mobile(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(c.control, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), c.reads);
+        if (c.pressed) {
+            ASSERT_NE(a->actionInterface(), nullptr);
+            const int before = *c.pressed;
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(*c.pressed, before + 1) << "a reader's press does what the key does";
+        }
+    }
+    filter->setTitle(QStringLiteral("Statuser"));
+    filter->setCount(0);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(filter->row())->text(QAccessible::Name), QStringLiteral("Statuser"))
+        << "read as it shows now";
+    EXPECT_EQ(test::namelessControls(&window), QStringList());
 }
 
 TEST(SharedControlNames, EverySymbolOnlyControlIsNamedByWhatItDoes)

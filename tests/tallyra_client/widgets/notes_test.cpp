@@ -140,6 +140,9 @@ TEST_F(NoteViewsTest, TheNoteCellShowsOneLineAndReportsOnlyAChangedText)
     auto* before = new QLineEdit;
     auto* cell = new GlobalListItemTextDialogFieldWidget(QStringLiteral("Call first\nGate 1234"),
                                                          [&](const QString& t) { reported.append(t); });
+    // The test's own fields, named as the table's column would name the cell.
+    before->setAccessibleName(QStringLiteral("Before"));
+    cell->field()->editor()->setAccessibleName(QStringLiteral("Note"));
     column->addWidget(before);
     column->addWidget(cell);
     show();

@@ -17,6 +17,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/list_search_page/back_office_list_view.h"
@@ -376,6 +377,10 @@ QWidget* PricelistPricesListWidget::makeRow(QWidget* context, const PricelistPri
                                                        numberRef->field()->field()->setFillColor(fill);
                                                });
     newPriceCell->setObjectName(QStringLiteral("pricelistNewPriceCell"));
+    // Named by its column's title and the product as the row is made: the first row is shown
+    // before its header is placed.
+    nameCellControls({product, newPriceCell},
+                     {AppLocalizations::current().product(), AppLocalizations::current().newPrice()}, 0);
     cells->addWidget(Columns::newPrice.toBodyColumnWidget(newPriceCell), 0);
 
     // From date

@@ -283,7 +283,8 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
         channels->setSpacing(12);
         auto addChannel = [&](const QString& label, bool on, void (OrderHandlingOpenCubit::*toggle)(),
                               const QString& recipient, void (OrderHandlingOpenCubit::*changed)(const QString&),
-                              const char* boxName, const char* fieldName) {
+                              const char* boxName, const char* fieldName,
+                              QString (AppLocalizations::*fieldNamed)() const) {
             channels->addWidget(handlingOption(label, on, call(toggle), boxName));
             GlobalTextFieldOptions t;
             t.initialText = recipient;
@@ -294,13 +295,17 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
             };
             auto* field = new GlobalTextFieldWidget(t);
             field->setObjectName(QLatin1String(fieldName));
+            // The box beside it says what is sent; the field holds where to.
+            nameByCatalogue(field->editor(), fieldNamed);
             field->setFixedWidth(220);
             channels->addWidget(field);
         };
         addChannel(l.sendSms(), o.sendSMS, &OrderHandlingOpenCubit::onSendSMSToggled, o.customerMobile,
-                   &OrderHandlingOpenCubit::onCustomerMobileChanged, "handlingSmsOption", "handlingMobile");
+                   &OrderHandlingOpenCubit::onCustomerMobileChanged, "handlingSmsOption", "handlingMobile",
+                   &AppLocalizations::mobile);
         addChannel(l.sendEmail(), o.sendEmail, &OrderHandlingOpenCubit::onSendEmailToggled, o.customerEmail,
-                   &OrderHandlingOpenCubit::onCustomerEmailChanged, "handlingEmailOption", "handlingEmail");
+                   &OrderHandlingOpenCubit::onCustomerEmailChanged, "handlingEmailOption", "handlingEmail",
+                   &AppLocalizations::emailAddress);
         channels->addStretch(1);
         column->addLayout(channels);
         auto* last = new QHBoxLayout;
@@ -315,6 +320,7 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
         };
         auto* message = new GlobalTextFieldWidget(m);
         message->setObjectName(QStringLiteral("handlingMessage"));
+        nameByCatalogue(message->editor(), &AppLocalizations::message);
         last->addWidget(message, 1);
         last->addWidget(complete, 0, Qt::AlignBottom);
         column->addLayout(last);

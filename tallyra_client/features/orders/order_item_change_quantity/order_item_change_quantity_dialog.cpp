@@ -56,6 +56,7 @@ OrderItemChangeQuantityDialog::OrderItemChangeQuantityDialog(OrderItemChangeQuan
     o.onSubmitted = [this](const QString&) { submit(); };
     m_field = new GlobalTextFieldWidget(o);
     m_field->setObjectName(QStringLiteral("quantityField"));
+    nameByCatalogue(m_field->editor(), &AppLocalizations::quantity);
     row->addWidget(minus);
     row->addWidget(m_field, 1);
     row->addWidget(plus);

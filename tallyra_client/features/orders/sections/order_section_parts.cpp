@@ -86,7 +86,8 @@ QLabel* orderSectionValueText(const QString& text, std::optional<QColor> color, 
             return color ? s.withColor(*color) : s;
         },
         true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // An empty value has nothing to select and is no stop for the focus.
+    label->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
     return label;
 }
 

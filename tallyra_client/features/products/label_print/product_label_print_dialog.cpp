@@ -277,8 +277,11 @@ ProductLabelPrintItemTableRowWidget* ProductLabelPrintTableRowsWidget::makeRow(c
         },
         ButtonOptions{.disabled = !item.isSelected(), .symbol = ViewGlyph::print, .compact = true});
     print->setObjectName(QStringLiteral("labelRowPrint"));
-    labelColumns(cellRow, quantity, print, labelCellText(item.item.sku, "labelSku"),
-                 labelCellText(item.item.name, "labelName"));
+    QLabel* sku = labelCellText(item.item.sku, "labelSku");
+    QLabel* name = labelCellText(item.item.name, "labelName");
+    labelColumns(cellRow, quantity, print, sku, name);
+    // The quantity read by the header's title and the product: "Quantity, Bicycle helmet".
+    nameCellControls({quantity, print, sku, name}, {l.quantity(), QString(), l.sku(), l.name()}, 3);
 
     GlobalItemsActionDialogActionItemOptions o;
     o.isSelected = item.isSelected();

@@ -16,6 +16,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/notifications/open/notification_open_dialog.h"
 #include "l10n/app_localizations.h"
@@ -418,6 +419,8 @@ ServiceOrderCaseEventEditView::ServiceOrderCaseEventEditView(std::shared_ptr<Ser
     };
     m_text = new GlobalTextFieldWidget(text);
     m_text->setObjectName(QStringLiteral("ServiceOrderCaseEventEditText"));
+    // The one field: named as the dialog's title says what it holds.
+    nameByCatalogue(m_text->editor(), [event = m_event](const AppLocalizations&) { return titleOf(event); });
     m_text->setText(m_event.note);
     // The correction starts where the text ends.
     if (auto* editor = qobject_cast<QPlainTextEdit*>(m_text->editor()))

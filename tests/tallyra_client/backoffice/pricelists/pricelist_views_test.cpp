@@ -321,9 +321,9 @@ TEST_F(PricelistViews, AnEditedCellShowsTheOldValueStruckThroughAndEnablesSaving
     // The stored 1299,00 shows as 1299, without its zero decimals.
     EXPECT_EQ(newPriceField(0)->text(), "1299");
     EXPECT_FALSE(oldValue(0, "pricelistNewPriceCell")->isVisible());
-    // The price field shows no label: a reader reads its column's title and its row's product.
-    // (The first row's field, shown before the header is placed, is not named yet.)
-    for (int row = 1; row < 4; ++row) {
+    // The price field shows no label: a reader reads its column's title and its row's product,
+    // the first row's too (shown before the header is placed).
+    for (int row = 0; row < 4; ++row) {
         const QString product =
             priceRows().at(row)->findChild<QLabel*>(QStringLiteral("pricelistPriceProductName"))->text();
         QAccessibleInterface* field = QAccessible::queryAccessibleInterface(newPriceField(row)->lineEdit());

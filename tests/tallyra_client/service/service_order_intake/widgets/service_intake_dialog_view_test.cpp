@@ -647,6 +647,7 @@ TEST_F(ServiceIntakeDialogViews, TheBandAndTheColumnsFollowTheWidth)
            FocusNode*, std::function<FocusNode*()>) -> QWidget* {
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("scanBox"));
+        box->setAccessibleName(QStringLiteral("Scan"));
         return box;
     };
     formWith({dialogViewsQuestion("note", ServiceFormFieldTypeENUM::text)});
