@@ -3013,10 +3013,15 @@ protected:
             EXPECT_EQ(storedBoxesTracked(tracking), 0) << "nothing booked";
             return;
         }
-        ASSERT_FALSE(create->state().write.isComplete());
-        ASSERT_TRUE(create->state().isAnswerLost) << "the dialog says the answer was lost";
-        runTask(create->onSubmitted(QString(), std::nullopt, QStringLiteral("store-demo-2"), tracking));
-        ASSERT_TRUE(create->state().write.isComplete());
+        if (fault == Fault::lost) {
+            // Landed: read back by its uid at once.
+            ASSERT_TRUE(create->state().write.isComplete());
+        } else {
+            ASSERT_FALSE(create->state().write.isComplete());
+            ASSERT_TRUE(create->state().isAnswerLost) << "the dialog says the answer was lost";
+            runTask(create->onSubmitted(QString(), std::nullopt, QStringLiteral("store-demo-2"), tracking));
+            ASSERT_TRUE(create->state().write.isComplete());
+        }
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(storedBoxesTracked(tracking), 1) << "booked once";
         EXPECT_TRUE(storedShipment(create->state().write.data->serviceShipmentUid))

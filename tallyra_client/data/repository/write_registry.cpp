@@ -198,7 +198,7 @@ constexpr WriteRow kRows[] = {
     {"markServiceUserNotificationRead", W::readBack, "", "listServiceUserNotifications", "Workshop", "marking twice leaves it marked"},
     {"markServiceUserNotificationUnread", W::readBack, "", "listServiceUserNotifications", "Workshop", "marking twice leaves it marked"},
     {"markAllServiceUserNotificationsRead", W::readBack, "", "listServiceUserNotifications", "Workshop", "marking twice leaves them marked"},
-    {"createServiceShipment", W::uid, "serviceShipmentUid", "getServiceShipment", "Workshop", kDuplicateReadBack},
+    {"createServiceShipment", W::uid, "serviceShipmentUid", "getServiceShipment", "Workshop", kUidForm},
     {"updateServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", kSameTwice},
     {"deleteServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", kDeletedTwice},
     {"addServiceShipmentItems", W::readBack, "", "getServiceShipment", "Workshop", "a case added twice is in the box once"},
