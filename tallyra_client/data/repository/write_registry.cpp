@@ -208,8 +208,8 @@ constexpr WriteRow kRows[] = {
     {"receiveServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", "the box is read: a box received is shown as received"},
 
     // Images and files
-    {"createAsset", W::uid, "assetUid", "getServiceOrder", "Workshop", "an image: read back by uid"},
-    {"uploadAsset", W::readBack, "", "getServiceOrder", "Workshop", "the upload is the same bytes when sent twice"},
+    {"createAsset", W::uid, "assetUid", "getServiceOrder", "Workshop", "after an unknown outcome it is sent once more by itself under the same asset uid: a duplicate refusal counts as made; else the asset is discarded and the failure shown"},
+    {"uploadAsset", W::readBack, "", "getServiceOrder", "Workshop", "after an unknown outcome the same bytes are sent once more by themselves to the same asset uid, which holds one file whatever lands"},
     {"updateAsset", W::readBack, "", "getServiceOrder", "Workshop", kSameTwice},
     {"deleteAsset", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
 };
