@@ -97,6 +97,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
@@ -239,7 +240,8 @@ enum class Kind {
     inboxTickedUnread,
     inboxAllRead,
     secretAdded,
-    secretDeleted
+    secretDeleted,
+    caseSalesOrder
 };
 
 const char* nameOf(Fault f)
@@ -446,6 +448,8 @@ const char* nameOf(Kind k)
         return "secretAdded";
     case Kind::secretDeleted:
         return "secretDeleted";
+    case Kind::caseSalesOrder:
+        return "caseSalesOrder";
     }
     return "";
 }
@@ -631,6 +635,8 @@ const char* operationOf(Kind k)
         return "createServiceOrderSecret";
     case Kind::secretDeleted:
         return "deleteServiceOrderSecret";
+    case Kind::caseSalesOrder:
+        return "createSalesOrderForServiceOrder";
     }
     return "";
 }
@@ -726,7 +732,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::inboxTickedUnread,
                               Kind::inboxAllRead,
                               Kind::secretAdded,
-                              Kind::secretDeleted};
+                              Kind::secretDeleted,
+                              Kind::caseSalesOrder};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3158,8 +3165,9 @@ protected:
     {
         ServiceRepository service = repositories.serviceRepository();
         const TallyraUser user = users.user();
-        const QString uid =
-            kind == Kind::caseMessage ? QStringLiteral("service-case-demo-2") : QStringLiteral("service-case-detail-2");
+        const QString uid = kind == Kind::caseMessage ? QStringLiteral("service-case-demo-2")
+            : kind == Kind::caseSalesOrder            ? QStringLiteral("service-case-detail-1")
+                                                      : QStringLiteral("service-case-detail-2");
         const QString noteText = QStringLiteral("Ringt kunden, hun henter fredag");
         QString entryUid;
         if (kind == Kind::caseEntryEdited) {
@@ -3205,6 +3213,28 @@ protected:
             landed = QStringLiteral("user-demo-2");
             write = [&] { runTask(caseCubit->onAssigned(landed)); };
             break;
+        case Kind::caseSalesOrder: {
+            // The case's two priced lines billed on one sales order, through the case dialog's parts.
+            auto billed = [](const QList<ServiceOrderItem>& items) {
+                QStringList out;
+                for (const ServiceOrderItem& i : items)
+                    out << (i.salesOrderUid.isEmpty() ? QStringLiteral("-") : QStringLiteral("billed"));
+                return out.join(u',');
+            };
+            stored = [&, billed] {
+                const std::optional<ServiceOrder> c = storedCase(uid);
+                return c ? billed(c->items) : QString();
+            };
+            shown = [&, billed] {
+                const auto& c = caseCubit->state().serviceOrder.data;
+                return c ? billed(c->items) : QString();
+            };
+            landed = QStringLiteral("billed,billed");
+            std::shared_ptr<ServiceOrderCasePartsCubit> casePartsCubit =
+                ServiceOrderCasePartsHolder::of(&window, caseCubit, user)->cubit();
+            write = [&, casePartsCubit] { runTask(casePartsCubit->onSalesOrderCreated()); };
+            break;
+        }
         case Kind::caseNote:
         case Kind::caseEntryEdited: {
             const bool editing = kind == Kind::caseEntryEdited;
@@ -3710,6 +3740,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::secretDeleted:
         secretWriteOnce(c.kind, c.fault);
         break;
+    case Kind::caseSalesOrder:
+        caseWriteOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -3808,7 +3841,6 @@ const char* const kNotDrivenYet[] = {
     "createServiceOrderSigningSession",
     "regenerateServiceOrderPortalToken",
     "revealServiceOrderSecret",
-    "createSalesOrderForServiceOrder",
     "printServiceOrder",
     "emailServiceOrderReport",
     "createAsset",

@@ -189,7 +189,7 @@ constexpr WriteRow kRows[] = {
     {"createServiceOrderSecret", W::uid, "secretUid", "getServiceOrder", "Workshop", kDuplicateReadBack},
     {"revealServiceOrderSecret", W::readBack, "", "", "Workshop", "a reveal shows the value again and logs the view again; nothing else is booked"},
     {"deleteServiceOrderSecret", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
-    {"createSalesOrderForServiceOrder", W::guard, "", "listServiceOrdersForOrder", "Workshop", "the case is read: a sales order it names is the one made"},
+    {"createSalesOrderForServiceOrder", W::guard, "", "listServiceOrdersForOrder", "Workshop", "the case is read: a sales order it names is the one made; while it names none, the case is read again until the order lands or its time has passed"},
     {"printServiceOrder", W::guard, "", "", "Workshop", kMayHaveGone},
     {"emailServiceOrderReport", W::guard, "", "", "Workshop", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
     {"createServiceSavedList", W::uid, "savedListUid", "listServiceSavedLists", "Workshop", kDuplicateReadBack},
