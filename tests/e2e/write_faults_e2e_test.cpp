@@ -96,6 +96,7 @@
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_cubit.h"
+#include "service/service_order_case/papers/service_order_case_papers_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
@@ -241,7 +242,8 @@ enum class Kind {
     inboxAllRead,
     secretAdded,
     secretDeleted,
-    caseSalesOrder
+    caseSalesOrder,
+    casePaperPrint
 };
 
 const char* nameOf(Fault f)
@@ -450,6 +452,8 @@ const char* nameOf(Kind k)
         return "secretDeleted";
     case Kind::caseSalesOrder:
         return "caseSalesOrder";
+    case Kind::casePaperPrint:
+        return "casePaperPrint";
     }
     return "";
 }
@@ -637,6 +641,8 @@ const char* operationOf(Kind k)
         return "deleteServiceOrderSecret";
     case Kind::caseSalesOrder:
         return "createSalesOrderForServiceOrder";
+    case Kind::casePaperPrint:
+        return "printServiceOrder";
     }
     return "";
 }
@@ -733,7 +739,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::inboxAllRead,
                               Kind::secretAdded,
                               Kind::secretDeleted,
-                              Kind::caseSalesOrder};
+                              Kind::caseSalesOrder,
+                              Kind::casePaperPrint};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3499,6 +3506,38 @@ protected:
         writeOnce(kind, fault, stored, shown, write, landed);
     }
 
+    // The case's intake slip through the papers' controller: printed once, or told as one that may
+    // have gone out; nothing is printed again by itself.
+    void casePaperPrintOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-1");
+        auto papers = std::make_shared<ServiceOrderCasePapersCubit>(
+            repositories.serviceRepository(), repositories.printerRepository(), uid, users.user(),
+            [](AvailablePrintActionENUM) { return QList<BasicPrinter>{}; });
+        const auto closing = qScopeGuard([&] { papers->close(); });
+        auto printed = [&] {
+            int n = 0;
+            for (const auto& [key, row] : h.standin().store().table(QStringLiteral("serviceOrderPrints")).rows())
+                n += row.value("serviceOrderUid", std::string()) == uid.toStdString() ? 1 : 0;
+            return n;
+        };
+        const int before = printed();
+        const QString op = QStringLiteral("printServiceOrder");
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        const ServiceIntakePrint outcome =
+            runTask(papers->onPrinted(ServiceOrderPrintTypeENUM::intakeSlip, QStringLiteral("printer-demo-receipt-1")));
+        EXPECT_NE(outcome.state, ServiceIntakePrintStateENUM::printed);
+        if (fault != Fault::refuse)
+            EXPECT_EQ(outcome.state, ServiceIntakePrintStateENUM::unknown) << "told as one that may have gone out";
+        EXPECT_FALSE(papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).isPrinting);
+        const int expected = before + (fault == Fault::refuse ? 0 : 1);
+        test::pumpUntil([&] { return printed() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(printed(), expected) << "printed once";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+    }
+
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -3743,6 +3782,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::caseSalesOrder:
         caseWriteOnce(c.kind, c.fault);
         break;
+    case Kind::casePaperPrint:
+        casePaperPrintOnce(c.fault);
+        break;
     }
 }
 
@@ -3841,7 +3883,6 @@ const char* const kNotDrivenYet[] = {
     "createServiceOrderSigningSession",
     "regenerateServiceOrderPortalToken",
     "revealServiceOrderSecret",
-    "printServiceOrder",
     "emailServiceOrderReport",
     "createAsset",
     "uploadAsset",

@@ -190,7 +190,7 @@ constexpr WriteRow kRows[] = {
     {"revealServiceOrderSecret", W::readBack, "", "", "Workshop", "a reveal shows the value again and logs the view again; nothing else is booked"},
     {"deleteServiceOrderSecret", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
     {"createSalesOrderForServiceOrder", W::guard, "", "listServiceOrdersForOrder", "Workshop", "the case is read: a sales order it names is the one made; while it names none, the case is read again until the order lands or its time has passed"},
-    {"printServiceOrder", W::guard, "", "", "Workshop", kMayHaveGone},
+    {"printServiceOrder", W::guard, "", "", "Workshop", "nothing tells whether the paper came out: it is told as one that may have gone, and printed again only when the user asks"},
     {"emailServiceOrderReport", W::guard, "", "", "Workshop", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
     {"createServiceSavedList", W::uid, "savedListUid", "listServiceSavedLists", "Workshop", kDuplicateReadBack},
     {"updateServiceSavedList", W::readBack, "", "listServiceSavedLists", "Workshop", kSameTwice},
