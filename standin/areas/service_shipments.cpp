@@ -194,7 +194,7 @@ Answer getServiceShipment(Call& call)
     return jsonAnswer(boxOf(call).toJson());
 }
 
-// A repeated uid answers the box it made.
+// A repeated uid is refused as a duplicate; nothing is booked twice.
 Answer createServiceShipment(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
@@ -202,11 +202,8 @@ Answer createServiceShipment(Call& call)
     const QString uid = sentText(call, "serviceShipmentUid").value_or(QString());
     if (uid.trimmed().isEmpty())
         throw Refusal::badRequest(refusalText("serviceShipmentUid: required"));
-    if (const auto earlier = call.store.table(kShipments).get<Box>(uid)) {
-        if (earlier->senderStoreUid != storeUid)
-            throw Refusal::duplicateUid(uid);
-        return jsonAnswer(earlier->toJson());
-    }
+    if (call.store.table(kShipments).get<Box>(uid))
+        throw Refusal::duplicateUid(uid);
     Box box;
     box.serviceShipmentUid = uid;
     box.shipmentNumber = QStringLiteral("SH-%1").arg(1001 + call.store.table(kShipments).size());

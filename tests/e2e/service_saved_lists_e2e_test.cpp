@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -208,7 +210,7 @@ TEST_F(ServiceSavedListsEndToEnd, ANamedListShowsInTheSwitchWithItsCountAndTheBr
     test::screenshot(&window, "service_saved_lists_e2e_toolbar");
 }
 
-TEST_F(ServiceSavedListsEndToEnd, ACreateWhoseAnswerWasLostIsStoredOnceWhenSentAgain)
+TEST_F(ServiceSavedListsEndToEnd, ACreateWhoseAnswerWasLostIsReadBackAndStoredOnce)
 {
     loadLists();
     h.standin().faultRoute(QStringLiteral("createServiceSavedList"), standin::RouteFault{});
@@ -216,22 +218,20 @@ TEST_F(ServiceSavedListsEndToEnd, ACreateWhoseAnswerWasLostIsStoredOnceWhenSentA
     spawn(onSaveServiceOrdersList(pageField, cubit, host), QStringLiteral("test"));
     ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrdersSavedListNameView*>() != nullptr; }));
     test::pumpEvents(40);
-    auto* view = window.findChild<ServiceOrdersSavedListNameView*>();
     test::typeText(QStringLiteral("Alle åpne"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().nameSaveState.isError(); }, 20000));
-    test::pumpEvents(40);
-    EXPECT_FALSE(bannerText().isEmpty()) << "the lost answer is a failure on screen";
-    EXPECT_EQ(storedLists("Alle åpne").size(), 1) << "yet the stand-in stored it";
-    EXPECT_EQ(window.findChild<ServiceOrdersSavedListNameView*>(), view) << "the dialog stays open";
 
-    // Sent again with the same uid: refused as a duplicate, which is the stored list.
-    test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return !selected.isEmpty(); }, 15000));
+    // The lists are read back: the one stored under the create's uid is its outcome, and nothing is
+    // sent again.
+    ASSERT_TRUE(test::pumpUntil([&] { return !selected.isEmpty(); }, 20000));
     EXPECT_EQ(storedLists("Alle åpne").size(), 1);
     EXPECT_EQ(QString::fromStdString(storedLists("Alle åpne")[0].value("savedListUid", std::string())), selected);
     EXPECT_EQ(bannerText(), QStringLiteral("The list is saved"));
     EXPECT_EQ(cubit->state().savedLists.data->size(), 4);
+    const auto& received = h.standin().received();
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                            [](const auto& r) { return r.operationId == u"createServiceSavedList"; }),
+              1);
 }
 
 TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheDialogOnTheOthers)

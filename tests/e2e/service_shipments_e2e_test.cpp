@@ -76,8 +76,10 @@ TEST_F(ServiceShipmentsEndToEnd, ALostCreateRetriedWithItsUidLeavesOneBox)
     lost.kind = standin::RouteFault::Kind::Lost;
     h.standin().faultRoute("createServiceShipment", lost);
     const QString uid = "2f0c5a8e-8d4e-4d55-9f51-0a0b7d1c2e11";
-    EXPECT_ANY_THROW(runTask(repository().createServiceShipment(uid, QString("store-demo-2"), std::nullopt, QString(""),
-                                                                std::nullopt, kari.storeUid, kari.tenantUid)));
+    // The lost answer is read back by the uid; the repeat is refused as a duplicate and read back too.
+    const ServiceShipment first = runTask(repository().createServiceShipment(
+        uid, QString("store-demo-2"), std::nullopt, QString(""), std::nullopt, kari.storeUid, kari.tenantUid));
+    EXPECT_EQ(first.serviceShipmentUid, uid);
     const ServiceShipment created = runTask(repository().createServiceShipment(
         uid, QString("store-demo-2"), std::nullopt, QString(""), std::nullopt, kari.storeUid, kari.tenantUid));
     EXPECT_EQ(created.serviceShipmentUid, uid);

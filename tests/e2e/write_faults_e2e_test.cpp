@@ -105,7 +105,9 @@
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_cubit.h"
+#include "service/service_order_case/papers/service_order_case_papers_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
@@ -277,7 +279,9 @@ enum class Kind {
     inboxTickedUnread,
     inboxAllRead,
     secretAdded,
-    secretDeleted
+    secretDeleted,
+    caseSalesOrder,
+    casePaperPrint
 };
 
 const char* nameOf(Fault f)
@@ -540,6 +544,10 @@ const char* nameOf(Kind k)
         return "secretAdded";
     case Kind::secretDeleted:
         return "secretDeleted";
+    case Kind::caseSalesOrder:
+        return "caseSalesOrder";
+    case Kind::casePaperPrint:
+        return "casePaperPrint";
     }
     return "";
 }
@@ -781,6 +789,10 @@ const char* operationOf(Kind k)
         return "createServiceOrderSecret";
     case Kind::secretDeleted:
         return "deleteServiceOrderSecret";
+    case Kind::caseSalesOrder:
+        return "createSalesOrderForServiceOrder";
+    case Kind::casePaperPrint:
+        return "printServiceOrder";
     }
     return "";
 }
@@ -904,7 +916,9 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::inboxTickedUnread,
                               Kind::inboxAllRead,
                               Kind::secretAdded,
-                              Kind::secretDeleted};
+                              Kind::secretDeleted,
+                              Kind::caseSalesOrder,
+                              Kind::casePaperPrint};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3944,10 +3958,15 @@ protected:
             EXPECT_EQ(storedBoxesTracked(tracking), 0) << "nothing booked";
             return;
         }
-        ASSERT_FALSE(create->state().write.isComplete());
-        ASSERT_TRUE(create->state().isAnswerLost) << "the dialog says the answer was lost";
-        runTask(create->onSubmitted(QString(), std::nullopt, QStringLiteral("store-demo-2"), tracking));
-        ASSERT_TRUE(create->state().write.isComplete());
+        if (fault == Fault::lost) {
+            // Landed: read back by its uid at once.
+            ASSERT_TRUE(create->state().write.isComplete());
+        } else {
+            ASSERT_FALSE(create->state().write.isComplete());
+            ASSERT_TRUE(create->state().isAnswerLost) << "the dialog says the answer was lost";
+            runTask(create->onSubmitted(QString(), std::nullopt, QStringLiteral("store-demo-2"), tracking));
+            ASSERT_TRUE(create->state().write.isComplete());
+        }
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(storedBoxesTracked(tracking), 1) << "booked once";
         EXPECT_TRUE(storedShipment(create->state().write.data->serviceShipmentUid))
@@ -4084,8 +4103,9 @@ protected:
     {
         ServiceRepository service = repositories.serviceRepository();
         const TallyraUser user = users.user();
-        const QString uid =
-            kind == Kind::caseMessage ? QStringLiteral("service-case-demo-2") : QStringLiteral("service-case-detail-2");
+        const QString uid = kind == Kind::caseMessage ? QStringLiteral("service-case-demo-2")
+            : kind == Kind::caseSalesOrder            ? QStringLiteral("service-case-detail-1")
+                                                      : QStringLiteral("service-case-detail-2");
         const QString noteText = QStringLiteral("Ringt kunden, hun henter fredag");
         QString entryUid;
         if (kind == Kind::caseEntryEdited) {
@@ -4131,6 +4151,28 @@ protected:
             landed = QStringLiteral("user-demo-2");
             write = [&] { runTask(caseCubit->onAssigned(landed)); };
             break;
+        case Kind::caseSalesOrder: {
+            // The case's two priced lines billed on one sales order, through the case dialog's parts.
+            auto billed = [](const QList<ServiceOrderItem>& items) {
+                QStringList out;
+                for (const ServiceOrderItem& i : items)
+                    out << (i.salesOrderUid.isEmpty() ? QStringLiteral("-") : QStringLiteral("billed"));
+                return out.join(u',');
+            };
+            stored = [&, billed] {
+                const std::optional<ServiceOrder> c = storedCase(uid);
+                return c ? billed(c->items) : QString();
+            };
+            shown = [&, billed] {
+                const auto& c = caseCubit->state().serviceOrder.data;
+                return c ? billed(c->items) : QString();
+            };
+            landed = QStringLiteral("billed,billed");
+            std::shared_ptr<ServiceOrderCasePartsCubit> casePartsCubit =
+                ServiceOrderCasePartsHolder::of(&window, caseCubit, user)->cubit();
+            write = [&, casePartsCubit] { runTask(casePartsCubit->onSalesOrderCreated()); };
+            break;
+        }
         case Kind::caseNote:
         case Kind::caseEntryEdited: {
             const bool editing = kind == Kind::caseEntryEdited;
@@ -4393,6 +4435,38 @@ protected:
             write = [&] { runTask(secrets->onSecretDeleted(secrets->state().secrets.data->first())); };
         }
         writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
+    // The case's intake slip through the papers' controller: printed once, or told as one that may
+    // have gone out; nothing is printed again by itself.
+    void casePaperPrintOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-1");
+        auto papers = std::make_shared<ServiceOrderCasePapersCubit>(
+            repositories.serviceRepository(), repositories.printerRepository(), uid, users.user(),
+            [](AvailablePrintActionENUM) { return QList<BasicPrinter>{}; });
+        const auto closing = qScopeGuard([&] { papers->close(); });
+        auto printed = [&] {
+            int n = 0;
+            for (const auto& [key, row] : h.standin().store().table(QStringLiteral("serviceOrderPrints")).rows())
+                n += row.value("serviceOrderUid", std::string()) == uid.toStdString() ? 1 : 0;
+            return n;
+        };
+        const int before = printed();
+        const QString op = QStringLiteral("printServiceOrder");
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        const ServiceIntakePrint outcome =
+            runTask(papers->onPrinted(ServiceOrderPrintTypeENUM::intakeSlip, QStringLiteral("printer-demo-receipt-1")));
+        EXPECT_NE(outcome.state, ServiceIntakePrintStateENUM::printed);
+        if (fault != Fault::refuse)
+            EXPECT_EQ(outcome.state, ServiceIntakePrintStateENUM::unknown) << "told as one that may have gone out";
+        EXPECT_FALSE(papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).isPrinting);
+        const int expected = before + (fault == Fault::refuse ? 0 : 1);
+        test::pumpUntil([&] { return printed() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(printed(), expected) << "printed once";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
     }
 
     QWidget window;
@@ -4692,6 +4766,12 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::secretDeleted:
         secretWriteOnce(c.kind, c.fault);
         break;
+    case Kind::caseSalesOrder:
+        caseWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::casePaperPrint:
+        casePaperPrintOnce(c.fault);
+        break;
     }
 }
 
@@ -4762,8 +4842,6 @@ const char* const kNotDrivenYet[] = {
     "createServiceOrderSigningSession",
     "regenerateServiceOrderPortalToken",
     "revealServiceOrderSecret",
-    "createSalesOrderForServiceOrder",
-    "printServiceOrder",
     "emailServiceOrderReport",
     "createAsset",
     "uploadAsset",

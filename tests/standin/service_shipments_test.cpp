@@ -55,7 +55,7 @@ protected:
     QByteArray access;
 };
 
-TEST_F(StandinServiceShipments, CreateNeedsExactlyOneReceiverAndRepeatsAnswerTheStoredBox)
+TEST_F(StandinServiceShipments, CreateNeedsExactlyOneReceiverAndRefusesARepeatedUid)
 {
     struct Case {
         const char* body;
@@ -70,13 +70,13 @@ TEST_F(StandinServiceShipments, CreateNeedsExactlyOneReceiverAndRepeatsAnswerThe
         {R"({"serviceShipmentUid":"b-1","receiverExternalWorkshopUid":"service-workshop-gammel"})", 422},
         {R"({"serviceShipmentUid":"b-1","receiverStoreUid":"","receiverExternalWorkshopUid":"service-workshop-fiks","note":""})",
          200},
-        {R"({"serviceShipmentUid":"b-1","receiverStoreUid":"store-demo-2"})", 200},
+        {R"({"serviceShipmentUid":"b-1","receiverStoreUid":"store-demo-2"})", 409},
     };
     for (const Case& c : cases)
         EXPECT_EQ(call("POST", "/serviceshipments", c.body).status, c.status) << c.body;
     const QJsonObject stored = box(call("GET", "/serviceshipments/b-1"));
     EXPECT_EQ(stored.value("receiverExternalWorkshopName").toString(), "Fiks Sykkelverksted AS")
-        << "the repeat answered the box first made";
+        << "the repeat changed nothing";
     EXPECT_EQ(stored.value("status").toString(), "NOT_SENT");
 }
 

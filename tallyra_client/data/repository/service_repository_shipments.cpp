@@ -10,6 +10,7 @@
 #include "data/repository/paged_reads.h"
 #include "data/repository/repository_frame.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
 #include "tallyra_api/gen/ServiceOrderShipmentListResponse.h"
@@ -82,20 +83,29 @@ ServiceRepository::createServiceShipment(QString serviceShipmentUid, std::option
                                          std::optional<QString> trackingNumber, std::optional<QString> note,
                                          QString storeUid, QString tenantUid) const
 {
-    return guardedWrite<ServiceShipment>("createServiceShipment",
-                                         [coreApi = m_api, serviceShipmentUid, receiverStoreUid,
-                                          receiverExternalWorkshopUid, trackingNumber, note, storeUid,
-                                          tenantUid]() -> QCoro::Task<ServiceShipment> {
-                                             api::ServiceShipmentCreateRequestSchema body;
-                                             body.serviceShipmentUid = serviceShipmentUid;
-                                             body.receiverStoreUid = receiverStoreUid;
-                                             body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
-                                             body.trackingNumber = trackingNumber;
-                                             body.note = note;
-                                             auto call = coreApi->createServiceShipment(tenantUid, storeUid, body);
-                                             const auto wire = co_await std::move(call);
-                                             co_return ServiceShipment::fromTallyraCore(wire);
-                                         });
+    auto sending = [self = *this, serviceShipmentUid, receiverStoreUid, receiverExternalWorkshopUid, trackingNumber,
+                    note, storeUid, tenantUid] {
+        return guardedWrite<ServiceShipment>("createServiceShipment",
+                                             [coreApi = self.m_api, serviceShipmentUid, receiverStoreUid,
+                                              receiverExternalWorkshopUid, trackingNumber, note, storeUid,
+                                              tenantUid]() -> QCoro::Task<ServiceShipment> {
+                                                 api::ServiceShipmentCreateRequestSchema body;
+                                                 body.serviceShipmentUid = serviceShipmentUid;
+                                                 body.receiverStoreUid = receiverStoreUid;
+                                                 body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
+                                                 body.trackingNumber = trackingNumber;
+                                                 body.note = note;
+                                                 auto call = coreApi->createServiceShipment(tenantUid, storeUid, body);
+                                                 const auto wire = co_await std::move(call);
+                                                 co_return ServiceShipment::fromTallyraCore(wire);
+                                             });
+    };
+    // A try that landed under the uid is read back.
+    return createUnderUid<ServiceShipment>(sending, [self = *this, serviceShipmentUid, storeUid, tenantUid] {
+        return heldOrNone<ServiceShipment>([self, serviceShipmentUid, storeUid, tenantUid] {
+            return self.getServiceShipment(serviceShipmentUid, storeUid, tenantUid);
+        });
+    });
 }
 
 QCoro::Task<ServiceShipment>

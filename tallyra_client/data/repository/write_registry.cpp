@@ -189,8 +189,8 @@ constexpr WriteRow kRows[] = {
     {"createServiceOrderSecret", W::uid, "secretUid", "getServiceOrder", "Workshop", kDuplicateReadBack},
     {"revealServiceOrderSecret", W::readBack, "", "", "Workshop", "a reveal shows the value again and logs the view again; nothing else is booked"},
     {"deleteServiceOrderSecret", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
-    {"createSalesOrderForServiceOrder", W::guard, "", "listServiceOrdersForOrder", "Workshop", "the case is read: a sales order it names is the one made"},
-    {"printServiceOrder", W::guard, "", "", "Workshop", kMayHaveGone},
+    {"createSalesOrderForServiceOrder", W::guard, "", "listServiceOrdersForOrder", "Workshop", "the case is read: a sales order it names is the one made; while it names none, the case is read again until the order lands or its time has passed"},
+    {"printServiceOrder", W::guard, "", "", "Workshop", "nothing tells whether the paper came out: it is told as one that may have gone, and printed again only when the user asks"},
     {"emailServiceOrderReport", W::guard, "", "", "Workshop", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
     {"createServiceSavedList", W::uid, "savedListUid", "listServiceSavedLists", "Workshop", kDuplicateReadBack},
     {"updateServiceSavedList", W::readBack, "", "listServiceSavedLists", "Workshop", kSameTwice},
@@ -198,7 +198,7 @@ constexpr WriteRow kRows[] = {
     {"markServiceUserNotificationRead", W::readBack, "", "listServiceUserNotifications", "Workshop", "marking twice leaves it marked"},
     {"markServiceUserNotificationUnread", W::readBack, "", "listServiceUserNotifications", "Workshop", "marking twice leaves it marked"},
     {"markAllServiceUserNotificationsRead", W::readBack, "", "listServiceUserNotifications", "Workshop", "marking twice leaves them marked"},
-    {"createServiceShipment", W::uid, "serviceShipmentUid", "getServiceShipment", "Workshop", kDuplicateReadBack},
+    {"createServiceShipment", W::uid, "serviceShipmentUid", "getServiceShipment", "Workshop", kUidForm},
     {"updateServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", kSameTwice},
     {"deleteServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", kDeletedTwice},
     {"addServiceShipmentItems", W::readBack, "", "getServiceShipment", "Workshop", "a case added twice is in the box once"},
@@ -208,8 +208,8 @@ constexpr WriteRow kRows[] = {
     {"receiveServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", "the box is read: a box received is shown as received"},
 
     // Images and files
-    {"createAsset", W::uid, "assetUid", "getServiceOrder", "Workshop", "an image: read back by uid"},
-    {"uploadAsset", W::readBack, "", "getServiceOrder", "Workshop", "the upload is the same bytes when sent twice"},
+    {"createAsset", W::uid, "assetUid", "getServiceOrder", "Workshop", "after an unknown outcome it is sent once more by itself under the same asset uid: a duplicate refusal counts as made; else the asset is discarded and the failure shown"},
+    {"uploadAsset", W::readBack, "", "getServiceOrder", "Workshop", "after an unknown outcome the same bytes are sent once more by themselves to the same asset uid, which holds one file whatever lands"},
     {"updateAsset", W::readBack, "", "getServiceOrder", "Workshop", kSameTwice},
     {"deleteAsset", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
 };

@@ -480,14 +480,22 @@ QCoro::Task<AsyncData<Order>> ServiceOrderCasePartsCubit::onSalesOrderCreated()
     publish([](auto& s) { s.salesOrderWrite = AsyncState<>::inProgress(); });
     std::optional<QString> error;
     std::optional<Order> order;
+    bool unknown = false;
     try {
         auto call = m_service.createSalesOrderForServiceOrder(m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         order = co_await std::move(call);
     } catch (...) {
-        error = exceptionMessage(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        error = exceptionMessage(failure);
+        unknown = isWriteOutcomeUnknown(failure);
     }
-    auto written = caseWritten();
-    co_await std::move(written);
+    if (unknown && m_onCaseAnswerLost) {
+        auto following = m_onCaseAnswerLost();
+        co_await std::move(following);
+    } else {
+        auto written = caseWritten();
+        co_await std::move(written);
+    }
     if (error) {
         publish([&](auto& s) { s.salesOrderWrite = AsyncState<>::failed(*error); });
         co_return AsyncData<Order>::failed(*error);

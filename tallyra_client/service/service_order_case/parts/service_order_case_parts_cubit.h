@@ -97,6 +97,9 @@ public:
 
     // Where the device store's default warehouse comes from; the device's by default.
     void setDeviceWarehouseSource(std::function<QString()> source) { m_deviceWarehouse = std::move(source); }
+    // Run in place of onCaseWritten after a sales order create whose answer was lost: the case is
+    // read back and followed while the order may still land.
+    void setOnCaseAnswerLost(std::function<QCoro::Task<void>()> hook) { m_onCaseAnswerLost = std::move(hook); }
     const TallyraUser& user() const { return m_user; }
     const QString& storeUid() const { return m_storeUid; }
     const ProductRepository& productRepository() const { return m_products; }
@@ -120,6 +123,7 @@ private:
     void publish(std::function<void(ServiceOrderCasePartsState&)> change);
 
     std::function<QCoro::Task<void>()> m_onCaseWritten;
+    std::function<QCoro::Task<void>()> m_onCaseAnswerLost;
     ProductRepository m_products;
     ServiceRepository m_service;
     WarehouseRepository m_warehouses;

@@ -43,6 +43,13 @@ ServiceOrderCasePartsHolder* ServiceOrderCasePartsHolder::of(QWidget* dialog,
     auto cubit = std::make_shared<ServiceOrderCasePartsCubit>(onCaseWritten, caseCubit->productRepository(), service,
                                                               WarehouseRepository(service.api()), s.storeUid,
                                                               caseCubit->serviceOrderUid(), user);
+    cubit->setOnCaseAnswerLost([weak]() -> QCoro::Task<void> {
+        if (const auto c = weak.lock()) {
+            // Nothing has read the case since the write: it shows what it showed before.
+            auto following = c->onWriteAnswerLost(c->seen());
+            co_await std::move(following);
+        }
+    });
     return new ServiceOrderCasePartsHolder(dialog, caseCubit, std::move(cubit));
 }
 

@@ -504,6 +504,8 @@ TEST_F(ServiceOrderCaseCubitTest, ARetryRefusedBecauseItsUidIsTakenCountsAsWritt
     auto cubit = opened();
     client->script("POST", kEvents, 504, QByteArray());
     client->script("POST", kEvents, 409, R"({"code":"ErrDuplicatePrimaryKey","message":"Exists"})");
+    // The read-back after the lost answer, then the reread once the retry counts as written.
+    scriptReread();
     scriptReread();
     EXPECT_TRUE(
         test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal)).isError());
