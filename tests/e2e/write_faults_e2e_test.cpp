@@ -214,7 +214,8 @@ enum class Kind {
     ehfInvoiceSent,
     stockWithdrawal,
     stockMove,
-    customerUpdate
+    customerUpdate,
+    customerDeleted
 };
 
 const char* nameOf(Fault f)
@@ -395,6 +396,8 @@ const char* nameOf(Kind k)
         return "stockMove";
     case Kind::customerUpdate:
         return "customerUpdate";
+    case Kind::customerDeleted:
+        return "customerDeleted";
     }
     return "";
 }
@@ -554,6 +557,8 @@ const char* operationOf(Kind k)
         return "moveProductWarehouseStock";
     case Kind::customerUpdate:
         return "updateCustomer";
+    case Kind::customerDeleted:
+        return "deleteCustomer";
     }
     return "";
 }
@@ -636,7 +641,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::ehfInvoiceSent,
                               Kind::stockWithdrawal,
                               Kind::stockMove,
-                              Kind::customerUpdate};
+                              Kind::customerUpdate,
+                              Kind::customerDeleted};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3257,6 +3263,29 @@ protected:
         EXPECT_LE(sent(op), 2) << "sent again only by the seller";
     }
 
+    // Ingrid deleted from the customer information dialog: whether the store still holds her, and
+    // whether the dialog holds the delete as done.
+    void customerDeletedOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("cust-demo-1");
+        info = CustomerInfoCubit::create(
+            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
+            uid, false, false);
+        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        auto stored = [this, uid] {
+            return QString::fromLatin1(h.standin().store().table(QStringLiteral("customers")).find(uid) ? "held"
+                                                                                                        : "gone");
+        };
+        auto shown = [this] {
+            return QString::fromLatin1(info->state().customerDeleteState.isComplete() ? "gone" : "held");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this] { runTask(info->onDeleteCustomer()); }, QStringLiteral("gone"));
+        if (fault == Fault::refuse)
+            EXPECT_TRUE(info->state().customerDeleteState.isError());
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -3497,6 +3526,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::customerUpdate:
         customerUpdateOnce(c.fault);
         break;
+    case Kind::customerDeleted:
+        customerDeletedOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -3543,7 +3575,6 @@ const char* const kNotDrivenYet[] = {
     "createOrderHandling",
     "updateOrderHandling",
     "deleteOrderHandling",
-    "deleteCustomer",
     "createCustomerExtension",
     "createCustomerContactExtension",
     "addConsentChangeForCustomer",

@@ -117,11 +117,15 @@ private:
     // until it changes.
     QCoro::Task<WriteOutcome> writeOnCustomer(std::function<QCoro::Task<void>()> write, bool readAfter);
     void lookForCustomerChange(Customer before);
+    // Deletes a customer; after a lost answer a customer the backend no longer holds was deleted,
+    // and one still held is looked for while the delete may land (goneLater runs once it is gone).
+    QCoro::Task<AsyncState<>> deleteCustomerOf(QString customerUid, std::function<void(CustomerInfoCubit&)> goneLater);
 
     CustomerInfoBackend m_backend;
     QString m_customerUid;
     bool m_updatesOpenSale;
     LandingLook m_landingLook;
+    LandingLook m_deleteLook;
 };
 
 enum class CustomerShortcutENUM { createNew, editCustomer, deleteCustomer };
