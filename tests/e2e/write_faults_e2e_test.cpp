@@ -215,7 +215,8 @@ enum class Kind {
     stockWithdrawal,
     stockMove,
     customerUpdate,
-    customerDeleted
+    customerDeleted,
+    membershipCardPrint
 };
 
 const char* nameOf(Fault f)
@@ -398,6 +399,8 @@ const char* nameOf(Kind k)
         return "customerUpdate";
     case Kind::customerDeleted:
         return "customerDeleted";
+    case Kind::membershipCardPrint:
+        return "membershipCardPrint";
     }
     return "";
 }
@@ -559,6 +562,8 @@ const char* operationOf(Kind k)
         return "updateCustomer";
     case Kind::customerDeleted:
         return "deleteCustomer";
+    case Kind::membershipCardPrint:
+        return "printCustomerMembershipCard";
     }
     return "";
 }
@@ -642,7 +647,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::stockWithdrawal,
                               Kind::stockMove,
                               Kind::customerUpdate,
-                              Kind::customerDeleted};
+                              Kind::customerDeleted,
+                              Kind::membershipCardPrint};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3286,6 +3292,28 @@ protected:
             EXPECT_TRUE(info->state().customerDeleteState.isError());
     }
 
+    // Ingrid's membership card printed from the customer information dialog: the prints in the
+    // stand-in's log, once (none when refused); after a lost answer the next print asks first.
+    void membershipCardPrintOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("cust-demo-1");
+        info = CustomerInfoCubit::create(
+            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
+            uid, false, false);
+        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        auto prints = [this] { return int(h.standin().store().table(QStringLiteral("membershipCardPrints")).size()); };
+        const QString op = QStringLiteral("printCustomerMembershipCard");
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(info->onPrintMembershipLabel(QStringLiteral("printer-demo-receipt-1")));
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return prints() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(prints(), expected) << "printed once";
+        EXPECT_EQ(sent(op), 1) << "nothing printed again without the seller";
+        EXPECT_EQ(info->state().membershipCardMayHaveGone, fault != Fault::refuse) << "the next print asks first";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -3529,6 +3557,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::customerDeleted:
         customerDeletedOnce(c.kind, c.fault);
         break;
+    case Kind::membershipCardPrint:
+        membershipCardPrintOnce(c.fault);
+        break;
     }
 }
 
@@ -3578,7 +3609,6 @@ const char* const kNotDrivenYet[] = {
     "createCustomerExtension",
     "createCustomerContactExtension",
     "addConsentChangeForCustomer",
-    "printCustomerMembershipCard",
     "updateAccountingConfigCustomer",
     "updateCustomerContact",
     "deleteCustomerContact",

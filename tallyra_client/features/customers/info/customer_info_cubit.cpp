@@ -36,7 +36,7 @@ CustomerInfoState CustomerInfoState::copyWith(Changes c) const
 {
     CustomerInfoState out = *this;
     TALLYRA_TAKE_GIVEN(customer, accountingConfig, customerGroups, customerLoyaltyPoints, parentCustomer,
-                       hasUpdatedCustomer, hasChangedServiceOrder);
+                       hasUpdatedCustomer, hasChangedServiceOrder, membershipCardMayHaveGone);
     keepOrReset(out.customerDeleteState, c.customerDeleteState);
     keepOrReset(out.customerMembershipLabelPrintState, c.customerMembershipLabelPrintState);
     keepOrReset(out.customerExtensionAddState, c.customerExtensionAddState);
@@ -432,11 +432,17 @@ QCoro::Task<void> CustomerInfoCubit::onPrintMembershipLabel(QString printerUid)
 {
     auto self = selfPtr(this);
     emit(state().copyWith({.customerMembershipLabelPrintState = AsyncState<>::inProgress()}));
-    auto printing = AsyncState<>::guard([this, printerUid] {
-        return m_backend.printCustomerMembershipCard(m_customerUid, printerUid, infoDeviceTenantUid());
-    });
-    const AsyncState<> outcome = co_await std::move(printing);
-    emit(state().copyWith({.customerMembershipLabelPrintState = outcome}));
+    std::exception_ptr failure;
+    try {
+        auto printing = m_backend.printCustomerMembershipCard(m_customerUid, printerUid, infoDeviceTenantUid());
+        co_await std::move(printing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool mayHaveGone = failure && (isWriteOutcomeUnknown(failure) || state().membershipCardMayHaveGone);
+    emit(state().copyWith({.customerMembershipLabelPrintState =
+                               failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete(),
+                           .membershipCardMayHaveGone = mayHaveGone}));
 }
 
 void CustomerInfoCubit::onServiceOrderChanged()

@@ -42,6 +42,8 @@ struct CustomerInfoState {
     bool isOpenSaleCustomer = false;
     bool hasUpdatedCustomer = false;
     bool hasChangedServiceOrder = false;
+    // A membership card print's answer was lost: it may have printed, so the next print asks first.
+    bool membershipCardMayHaveGone = false;
 
     // Value fields not given keep their value; operation states not given go back to idle.
     struct Changes {
@@ -61,6 +63,7 @@ struct CustomerInfoState {
         std::optional<AsyncData<Customer>> parentCustomer{};
         std::optional<bool> hasUpdatedCustomer{};
         std::optional<bool> hasChangedServiceOrder{};
+        std::optional<bool> membershipCardMayHaveGone{};
     };
     CustomerInfoState copyWith(Changes changes) const;
 
