@@ -2745,6 +2745,8 @@ protected:
         }
         if (kind == Kind::receiptCopyEmail)
             EXPECT_EQ(copy->state().earlierSendMayHaveGone, fault != Fault::refuse) << "the next send asks first";
+        if (kind == Kind::pickupLabel)
+            EXPECT_EQ(pickup->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
     }
 
     // One line of the paid order credited: the credit order the controller makes, and its line.
