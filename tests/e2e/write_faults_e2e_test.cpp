@@ -88,6 +88,7 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/products/label_print/product_label_print_cubit.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
@@ -216,7 +217,8 @@ enum class Kind {
     stockMove,
     customerUpdate,
     customerDeleted,
-    membershipCardPrint
+    membershipCardPrint,
+    productLabelPrint
 };
 
 const char* nameOf(Fault f)
@@ -401,6 +403,8 @@ const char* nameOf(Kind k)
         return "customerDeleted";
     case Kind::membershipCardPrint:
         return "membershipCardPrint";
+    case Kind::productLabelPrint:
+        return "productLabelPrint";
     }
     return "";
 }
@@ -564,6 +568,8 @@ const char* operationOf(Kind k)
         return "deleteCustomer";
     case Kind::membershipCardPrint:
         return "printCustomerMembershipCard";
+    case Kind::productLabelPrint:
+        return "printProducts";
     }
     return "";
 }
@@ -648,7 +654,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::stockMove,
                               Kind::customerUpdate,
                               Kind::customerDeleted,
-                              Kind::membershipCardPrint};
+                              Kind::membershipCardPrint,
+                              Kind::productLabelPrint};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3316,6 +3323,37 @@ protected:
         EXPECT_EQ(info->state().membershipCardMayHaveGone, fault != Fault::refuse) << "the next print asks first";
     }
 
+    // Two labels of the bicycle helmet printed from the label print dialog's controller on the
+    // device's label printer: the prints in the stand-in's log, once (none when refused); after a
+    // lost answer the next print asks first.
+    void productLabelPrintOnce(Fault fault)
+    {
+        labels = ProductLabelPrintCubit::create(
+            {repositories.configRepository(), repositories.printerRepository(), repositories.productRepository()},
+            QList<LabelPrintProduct>{{"product-demo-1", "Sykkelhjelm Pro", "HELM-100", 200}}, std::nullopt);
+        ASSERT_TRUE(test::pumpUntil([&] { return labels->state().initStatus.isComplete(); }, 10000));
+        // The device's label printer, as the dialog's printer field picks it.
+        std::optional<BasicPrinter> printer;
+        for (const BasicPrinter& p : DeviceManager::instance().deviceInfo().printers)
+            if (p.printerUid == u"printer-demo-label-1")
+                printer = p;
+        ASSERT_TRUE(printer);
+        runTask(labels->onDevicePrinterChanged(printer));
+        const ProductLabelPrintState& ready = labels->state();
+        ASSERT_TRUE(ready.selectedDevicePrinter && ready.selectedLabel && ready.selectedLabelSize);
+        auto prints = [this] { return int(h.standin().store().table(QStringLiteral("productPrints")).size()); };
+        const QString op = QStringLiteral("printProducts");
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(labels->onSubmitted());
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return prints() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(prints(), expected) << "printed once";
+        EXPECT_EQ(sent(op), 1) << "nothing printed again without the user";
+        EXPECT_EQ(writeWayOf(operationOf(Kind::productLabelPrint)), WriteWay::guard);
+        EXPECT_EQ(labels->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -3341,6 +3379,7 @@ protected:
     std::shared_ptr<TillCashWithdrawalCubit> withdrawal;
     std::shared_ptr<LogOutCubit> logOut;
     std::shared_ptr<CustomerInfoCubit> info;
+    std::shared_ptr<ProductLabelPrintCubit> labels;
     std::shared_ptr<OrderPaymentCubit> orderPayment;
     std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
     std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
@@ -3562,6 +3601,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::membershipCardPrint:
         membershipCardPrintOnce(c.fault);
         break;
+    case Kind::productLabelPrint:
+        productLabelPrintOnce(c.fault);
+        break;
     }
 }
 
@@ -3617,7 +3659,6 @@ const char* const kNotDrivenYet[] = {
     "sendNotification",
     "updateTillCashreport",
     "openCashdrawer",
-    "printProducts",
     "batchCreatePrices",
     "setSelectionsOnCampaign",
     "createPurchaseOrder",
