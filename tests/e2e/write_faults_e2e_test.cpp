@@ -96,6 +96,7 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/products/label_print/product_label_print_cubit.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
@@ -281,7 +282,10 @@ enum class Kind {
     secretAdded,
     secretDeleted,
     caseSalesOrder,
-    casePaperPrint
+    casePaperPrint,
+    customerDeleted,
+    membershipCardPrint,
+    productLabelPrint
 };
 
 const char* nameOf(Fault f)
@@ -548,6 +552,12 @@ const char* nameOf(Kind k)
         return "caseSalesOrder";
     case Kind::casePaperPrint:
         return "casePaperPrint";
+    case Kind::customerDeleted:
+        return "customerDeleted";
+    case Kind::membershipCardPrint:
+        return "membershipCardPrint";
+    case Kind::productLabelPrint:
+        return "productLabelPrint";
     }
     return "";
 }
@@ -793,6 +803,12 @@ const char* operationOf(Kind k)
         return "createSalesOrderForServiceOrder";
     case Kind::casePaperPrint:
         return "printServiceOrder";
+    case Kind::customerDeleted:
+        return "deleteCustomer";
+    case Kind::membershipCardPrint:
+        return "printCustomerMembershipCard";
+    case Kind::productLabelPrint:
+        return "printProducts";
     }
     return "";
 }
@@ -918,7 +934,10 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::secretAdded,
                               Kind::secretDeleted,
                               Kind::caseSalesOrder,
-                              Kind::casePaperPrint};
+                              Kind::casePaperPrint,
+                              Kind::customerDeleted,
+                              Kind::membershipCardPrint,
+                              Kind::productLabelPrint};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3016,6 +3035,8 @@ protected:
         }
         if (kind == Kind::receiptCopyEmail)
             EXPECT_EQ(copy->state().earlierSendMayHaveGone, fault != Fault::refuse) << "the next send asks first";
+        if (kind == Kind::pickupLabel)
+            EXPECT_EQ(pickup->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
     }
 
     // One line of the paid order credited: the credit order the controller makes, and its line.
@@ -3876,6 +3897,82 @@ protected:
         EXPECT_LE(sent(op), 2) << "sent again only by the seller";
     }
 
+    // Ingrid deleted from the customer information dialog: whether the store still holds her, and
+    // whether the dialog holds the delete as done.
+    void customerDeletedOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("cust-demo-1");
+        info = CustomerInfoCubit::create(
+            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
+            uid, false, false);
+        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        auto stored = [this, uid] {
+            return QString::fromLatin1(h.standin().store().table(QStringLiteral("customers")).find(uid) ? "held"
+                                                                                                        : "gone");
+        };
+        auto shown = [this] {
+            return QString::fromLatin1(info->state().customerDeleteState.isComplete() ? "gone" : "held");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this] { runTask(info->onDeleteCustomer()); }, QStringLiteral("gone"));
+        if (fault == Fault::refuse)
+            EXPECT_TRUE(info->state().customerDeleteState.isError());
+    }
+
+    // Ingrid's membership card printed from the customer information dialog: the prints in the
+    // stand-in's log, once (none when refused); after a lost answer the next print asks first.
+    void membershipCardPrintOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("cust-demo-1");
+        info = CustomerInfoCubit::create(
+            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
+            uid, false, false);
+        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        auto prints = [this] { return int(h.standin().store().table(QStringLiteral("membershipCardPrints")).size()); };
+        const QString op = QStringLiteral("printCustomerMembershipCard");
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(info->onPrintMembershipLabel(QStringLiteral("printer-demo-receipt-1")));
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return prints() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(prints(), expected) << "printed once";
+        EXPECT_EQ(sent(op), 1) << "nothing printed again without the seller";
+        EXPECT_EQ(info->state().membershipCardMayHaveGone, fault != Fault::refuse) << "the next print asks first";
+    }
+
+    // Two labels of the bicycle helmet printed from the label print dialog's controller on the
+    // device's label printer: the prints in the stand-in's log, once (none when refused); after a
+    // lost answer the next print asks first.
+    void productLabelPrintOnce(Fault fault)
+    {
+        labels = ProductLabelPrintCubit::create(
+            {repositories.configRepository(), repositories.printerRepository(), repositories.productRepository()},
+            QList<LabelPrintProduct>{{"product-demo-1", "Sykkelhjelm Pro", "HELM-100", 200}}, std::nullopt);
+        ASSERT_TRUE(test::pumpUntil([&] { return labels->state().initStatus.isComplete(); }, 10000));
+        // The device's label printer, as the dialog's printer field picks it.
+        std::optional<BasicPrinter> printer;
+        for (const BasicPrinter& p : DeviceManager::instance().deviceInfo().printers)
+            if (p.printerUid == u"printer-demo-label-1")
+                printer = p;
+        ASSERT_TRUE(printer);
+        runTask(labels->onDevicePrinterChanged(printer));
+        const ProductLabelPrintState& ready = labels->state();
+        ASSERT_TRUE(ready.selectedDevicePrinter && ready.selectedLabel && ready.selectedLabelSize);
+        auto prints = [this] { return int(h.standin().store().table(QStringLiteral("productPrints")).size()); };
+        const QString op = QStringLiteral("printProducts");
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(labels->onSubmitted());
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return prints() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(prints(), expected) << "printed once";
+        EXPECT_EQ(sent(op), 1) << "nothing printed again without the user";
+        EXPECT_EQ(writeWayOf(operationOf(Kind::productLabelPrint)), WriteWay::guard);
+        EXPECT_EQ(labels->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -4488,6 +4585,7 @@ protected:
     std::shared_ptr<TillCashWithdrawalCubit> withdrawal;
     std::shared_ptr<LogOutCubit> logOut;
     std::shared_ptr<CustomerInfoCubit> info;
+    std::shared_ptr<ProductLabelPrintCubit> labels;
     std::shared_ptr<OrderPaymentCubit> orderPayment;
     std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
     std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
@@ -4772,6 +4870,15 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::casePaperPrint:
         casePaperPrintOnce(c.fault);
         break;
+    case Kind::customerDeleted:
+        customerDeletedOnce(c.kind, c.fault);
+        break;
+    case Kind::membershipCardPrint:
+        membershipCardPrintOnce(c.fault);
+        break;
+    case Kind::productLabelPrint:
+        productLabelPrintOnce(c.fault);
+        break;
     }
 }
 
@@ -4818,18 +4925,15 @@ const char* const kNotDrivenYet[] = {
     "createOrderHandling",
     "updateOrderHandling",
     "deleteOrderHandling",
-    "deleteCustomer",
     "createCustomerExtension",
     "createCustomerContactExtension",
     "addConsentChangeForCustomer",
-    "printCustomerMembershipCard",
     "updateAccountingConfigCustomer",
     "updateCustomerContact",
     "deleteCustomerContact",
     "sendNotification",
     "updateTillCashreport",
     "openCashdrawer",
-    "printProducts",
     "batchCreatePrices",
     "setSelectionsOnCampaign",
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",

@@ -36,7 +36,7 @@ CustomerInfoState CustomerInfoState::copyWith(Changes c) const
 {
     CustomerInfoState out = *this;
     TALLYRA_TAKE_GIVEN(customer, accountingConfig, customerGroups, customerLoyaltyPoints, parentCustomer,
-                       hasUpdatedCustomer, hasChangedServiceOrder);
+                       hasUpdatedCustomer, hasChangedServiceOrder, membershipCardMayHaveGone);
     keepOrReset(out.customerDeleteState, c.customerDeleteState);
     keepOrReset(out.customerMembershipLabelPrintState, c.customerMembershipLabelPrintState);
     keepOrReset(out.customerExtensionAddState, c.customerExtensionAddState);
@@ -245,8 +245,11 @@ QCoro::Task<void> CustomerInfoCubit::onDeleteCustomer()
     auto self = selfPtr(this);
     const QString name = state().customer.data ? state().customer.data->displayName : QString();
     emit(state().copyWith({.customerDeleteState = AsyncState<>::inProgress()}));
-    auto deleting =
-        AsyncState<>::guard([this] { return m_backend.deleteCustomer(m_customerUid, infoDeviceTenantUid()); });
+    auto deleting = deleteCustomerOf(m_customerUid, [name](CustomerInfoCubit& c) {
+        AsyncState<> done = AsyncState<>::complete();
+        done.subject = name;
+        c.emit(c.state().copyWith({.customerDeleteState = done}));
+    });
     AsyncState<> outcome = co_await std::move(deleting);
     if (outcome.isComplete())
         outcome.subject = name;
@@ -257,11 +260,44 @@ QCoro::Task<void> CustomerInfoCubit::onRemoveChildCustomer(Customer department)
 {
     auto self = selfPtr(this);
     emit(state().copyWith({.childCustomerRemoveState = AsyncState<>::inProgress(department.displayName)}));
-    const QString uid = department.customerUid;
-    auto deleting = AsyncState<>::guard([this, uid] { return m_backend.deleteCustomer(uid, infoDeviceTenantUid()); });
+    const QString name = department.displayName;
+    auto deleting = deleteCustomerOf(department.customerUid, [name](CustomerInfoCubit& c) {
+        AsyncState<> done = AsyncState<>::complete();
+        done.subject = name;
+        c.emit(c.state().copyWith({.childCustomerRemoveState = done}));
+    });
     AsyncState<> outcome = co_await std::move(deleting);
-    outcome.subject = department.displayName;
+    outcome.subject = name;
     emit(state().copyWith({.childCustomerRemoveState = outcome}));
+}
+
+QCoro::Task<AsyncState<>> CustomerInfoCubit::deleteCustomerOf(QString customerUid,
+                                                              std::function<void(CustomerInfoCubit&)> goneLater)
+{
+    auto self = selfPtr(this);
+    std::exception_ptr failure;
+    try {
+        auto deleting = m_backend.deleteCustomer(customerUid, infoDeviceTenantUid());
+        co_await std::move(deleting);
+        co_return AsyncState<>::complete();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The answer was lost: a customer the backend no longer holds was deleted.
+    const std::weak_ptr<CustomerInfoCubit> weak = self;
+    auto checking = goneAfterLostDelete(
+        failure, m_deleteLook,
+        [backend = m_backend, customerUid]() -> QCoro::Task<void> {
+            auto reading = backend.getCustomer(customerUid, infoUserTenantUid());
+            co_await std::move(reading);
+        },
+        [weak, goneLater] {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                goneLater(*c);
+        });
+    if (co_await std::move(checking))
+        co_return AsyncState<>::complete();
+    co_return AsyncState<>::failed(exceptionMessage(failure));
 }
 
 QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
@@ -396,11 +432,17 @@ QCoro::Task<void> CustomerInfoCubit::onPrintMembershipLabel(QString printerUid)
 {
     auto self = selfPtr(this);
     emit(state().copyWith({.customerMembershipLabelPrintState = AsyncState<>::inProgress()}));
-    auto printing = AsyncState<>::guard([this, printerUid] {
-        return m_backend.printCustomerMembershipCard(m_customerUid, printerUid, infoDeviceTenantUid());
-    });
-    const AsyncState<> outcome = co_await std::move(printing);
-    emit(state().copyWith({.customerMembershipLabelPrintState = outcome}));
+    std::exception_ptr failure;
+    try {
+        auto printing = m_backend.printCustomerMembershipCard(m_customerUid, printerUid, infoDeviceTenantUid());
+        co_await std::move(printing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool mayHaveGone = failure && (isWriteOutcomeUnknown(failure) || state().membershipCardMayHaveGone);
+    emit(state().copyWith({.customerMembershipLabelPrintState =
+                               failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete(),
+                           .membershipCardMayHaveGone = mayHaveGone}));
 }
 
 void CustomerInfoCubit::onServiceOrderChanged()

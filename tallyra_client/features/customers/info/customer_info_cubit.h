@@ -42,6 +42,8 @@ struct CustomerInfoState {
     bool isOpenSaleCustomer = false;
     bool hasUpdatedCustomer = false;
     bool hasChangedServiceOrder = false;
+    // A membership card print's answer was lost: it may have printed, so the next print asks first.
+    bool membershipCardMayHaveGone = false;
 
     // Value fields not given keep their value; operation states not given go back to idle.
     struct Changes {
@@ -61,6 +63,7 @@ struct CustomerInfoState {
         std::optional<AsyncData<Customer>> parentCustomer{};
         std::optional<bool> hasUpdatedCustomer{};
         std::optional<bool> hasChangedServiceOrder{};
+        std::optional<bool> membershipCardMayHaveGone{};
     };
     CustomerInfoState copyWith(Changes changes) const;
 
@@ -117,11 +120,15 @@ private:
     // until it changes.
     QCoro::Task<WriteOutcome> writeOnCustomer(std::function<QCoro::Task<void>()> write, bool readAfter);
     void lookForCustomerChange(Customer before);
+    // Deletes a customer; after a lost answer a customer the backend no longer holds was deleted,
+    // and one still held is looked for while the delete may land (goneLater runs once it is gone).
+    QCoro::Task<AsyncState<>> deleteCustomerOf(QString customerUid, std::function<void(CustomerInfoCubit&)> goneLater);
 
     CustomerInfoBackend m_backend;
     QString m_customerUid;
     bool m_updatesOpenSale;
     LandingLook m_landingLook;
+    LandingLook m_deleteLook;
 };
 
 enum class CustomerShortcutENUM { createNew, editCustomer, deleteCustomer };

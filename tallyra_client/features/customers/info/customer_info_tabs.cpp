@@ -24,6 +24,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/key_values.h"
 #include "widgets/list_tiles.h"
 #include "widgets/notes.h"
@@ -568,7 +569,16 @@ QCoro::Task<void> CustomerInfoDetailsTabWidget::print(QPointer<CustomerInfoDetai
     const std::optional<QString> printer = co_await std::move(choosing);
     if (!self || !printer)
         co_return;
-    spawn(self->m_cubit->onPrintMembershipLabel(*printer), kCustomerInfoTabsLogName);
+    const std::shared_ptr<CustomerInfoCubit> cubit = self->m_cubit;
+    const QString chosen = *printer;
+    if (!cubit->state().membershipCardMayHaveGone) {
+        spawn(cubit->onPrintMembershipLabel(chosen), kCustomerInfoTabsLogName);
+        co_return;
+    }
+    // An earlier print may have gone out: another card only on the user's yes.
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(self, l.printCustomerBarcode(), l.printAgainAfterLostAnswer(),
+                     [cubit, chosen] { return cubit->onPrintMembershipLabel(chosen); });
 }
 
 // ---- Loyalty tab

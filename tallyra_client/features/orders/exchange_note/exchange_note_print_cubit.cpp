@@ -1,6 +1,8 @@
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
 
+#include "core/diagnostics/exception_message.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/exceptions.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 
@@ -40,30 +42,37 @@ ExchangeNotePrintCubit::ExchangeNotePrintCubit(ExchangeNotePrintBackend backend,
 
 void ExchangeNotePrintCubit::onInit() { emit({AsyncState<>::idle(), m_defaultDate}); }
 
-void ExchangeNotePrintCubit::onDateChanged(const QDateTime& date) { emit({AsyncState<>::idle(), date}); }
+void ExchangeNotePrintCubit::onDateChanged(const QDateTime& date)
+{
+    emit({AsyncState<>::idle(), date, state().printMayHaveGone});
+}
 
 QCoro::Task<void> ExchangeNotePrintCubit::onPrintExchangeNote(QString orderItemUid, QString printerUid)
 {
     auto self = selfPtr(this);
-    emit({AsyncState<>::inProgress(orderItemUid), state().exchangeNoteValidUntil});
+    emit({AsyncState<>::inProgress(orderItemUid), state().exchangeNoteValidUntil, state().printMayHaveGone});
     OrderPrintRequest print;
     print.type = OrderPrintTypeENUM::exchangenote;
     print.orderItemUids = {orderItemUid};
     if (state().exchangeNoteValidUntil)
         print.exchangenoteValidUntil = api::DateTime::fromQDateTime(*state().exchangeNoteValidUntil);
     print.printerUid = printerUid;
-    auto task = AsyncState<>::guard([this, print]() -> QCoro::Task<void> {
-        if (m_receiptUid) {
-            auto call = m_backend.printReceipt(print, *m_receiptUid, m_storeUid, m_tenantUid);
-            co_await std::move(call);
-        } else {
-            auto call = m_backend.printOrder(print, m_orderUid, m_storeUid, m_tenantUid);
-            co_await std::move(call);
-        }
-    });
-    AsyncState<> outcome = co_await std::move(task);
+    std::exception_ptr failure;
+    try {
+        auto call = m_receiptUid ? m_backend.printReceipt(print, *m_receiptUid, m_storeUid, m_tenantUid)
+                                 : m_backend.printOrder(print, m_orderUid, m_storeUid, m_tenantUid);
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    AsyncState<> outcome = !failure ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
     outcome.subject = orderItemUid;
-    emit({std::move(outcome), state().exchangeNoteValidUntil});
+    QList<QString> mayHaveGone = state().printMayHaveGone;
+    if (!failure)
+        mayHaveGone.removeAll(orderItemUid);
+    else if (isWriteOutcomeUnknown(failure) && !mayHaveGone.contains(orderItemUid))
+        mayHaveGone.append(orderItemUid);
+    emit({std::move(outcome), state().exchangeNoteValidUntil, std::move(mayHaveGone)});
 }
 
 } // namespace tallyra

@@ -32,6 +32,8 @@ struct ExchangeNotePrintState {
     // Its subject is the uid of the line being printed.
     AsyncState<> printExchangeNoteState;
     std::optional<QDateTime> exchangeNoteValidUntil;
+    // The lines whose print answer was lost: each may have printed, so its next print asks first.
+    QList<QString> printMayHaveGone;
 
     bool operator==(const ExchangeNotePrintState&) const = default;
 };

@@ -67,7 +67,16 @@ void ExchangeNoteDialogParts::print(const QString& orderItemUid)
 {
     if (date->validate())
         return;
-    spawn(cubit->onPrintExchangeNote(orderItemUid, args.printerUid), QStringLiteral("ExchangeNote.print"));
+    auto send = [cubit = cubit, orderItemUid, printerUid = args.printerUid] {
+        return cubit->onPrintExchangeNote(orderItemUid, printerUid);
+    };
+    // The line's earlier note may have printed: a second one only on the user's yes.
+    if (!cubit->state().printMayHaveGone.contains(orderItemUid)) {
+        spawn(send(), QStringLiteral("ExchangeNote.print"));
+        return;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(dialog, l.exchangeNoteDialogTitle(), l.printAgainAfterLostAnswer(), send);
 }
 
 QLabel* exchangeNoteCell(const QString& text, int width = 0)

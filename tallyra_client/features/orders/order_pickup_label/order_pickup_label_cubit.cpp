@@ -4,6 +4,7 @@
 #include "core/enums/product_enums_x.h"
 #include "core/state/spawn.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/exceptions.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/printer/printer_choice.h"
 #include "l10n/app_localizations.h"
@@ -109,9 +110,12 @@ QCoro::Task<void> OrderPickupLabelCubit::print(std::optional<QString> printerUid
         co_await std::move(sending);
         next = state();
         next.printState = AsyncState<>::complete();
+        next.earlierPrintMayHaveGone = false;
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
         next = state();
-        next.printState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        next.printState = AsyncState<>::failed(exceptionMessage(failure));
+        next.earlierPrintMayHaveGone = next.earlierPrintMayHaveGone || isWriteOutcomeUnknown(failure);
     }
     publish(next);
 }

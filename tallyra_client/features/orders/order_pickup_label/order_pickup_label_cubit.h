@@ -40,6 +40,8 @@ struct OrderPickupLabelState
     Order order;
     // The last print; kept until the next one.
     AsyncState<> printState;
+    // An earlier print's answer was lost: it may have printed, so the next print asks first.
+    bool earlierPrintMayHaveGone = false;
     bool operator==(const OrderPickupLabelState&) const = default;
 };
 

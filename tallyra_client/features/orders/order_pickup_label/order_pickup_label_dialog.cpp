@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -44,6 +45,27 @@ PickupLabelBody::Setup pickupLabelSetup()
         return before.item == after.item;
     };
     return setup;
+}
+
+// Prints the whole order's label or the marked lines' on the dialog's printer; after a lost
+// answer only on the user's yes, since the earlier labels may have printed.
+void printPickupLabels(QWidget* at, const std::shared_ptr<OrderPickupLabelCubit>& cubit, bool wholeOrder)
+{
+    if (!cubit || cubit->state().printState.isInProgress())
+        return;
+    auto print = [cubit, wholeOrder] {
+        return wholeOrder ? cubit->onPrintPickupLabelForOrder(cubit->printerUid())
+                          : cubit->onPrintPickupLabelsForOrderItems(cubit->printerUid());
+    };
+    if (!cubit->state().earlierPrintMayHaveGone) {
+        spawn(print(), QStringLiteral("pickup labels"));
+        return;
+    }
+    // One question for the buttons and the keyboard: it is asked on the dialog.
+    if (GlobalDialog* dialog = dialogAround(at))
+        at = dialog;
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(at, l.printPickupLabel(), l.printAgainAfterLostAnswer(), print);
 }
 
 struct PickupLabelDialogParts {
@@ -88,9 +110,9 @@ OrderPickupLabelButtonsWidget::OrderPickupLabelButtonsWidget(std::shared_ptr<Ord
     o.autofocus = true;
     m_wholeOrder = new GlobalButton(
         GlobalButtonKind::secondary, AppLocalizations::current().printPickupLabel(),
-        [weak] {
+        [this, weak] {
             if (auto c = weak.lock())
-                spawn(c->onPrintPickupLabelForOrder(c->printerUid()), QStringLiteral("pickup label order"));
+                printPickupLabels(this, c, true);
         },
         o);
     m_wholeOrder->setObjectName(QStringLiteral("pickupLabelWholeOrder"));
@@ -115,9 +137,9 @@ void OrderPickupLabelButtonsWidget::render()
             ButtonOptions o;
             o.focusNode = m_submitNode;
             m_marked = GlobalButtonPrimary::submit(
-                [weak] {
+                [this, weak] {
                     if (auto c = weak.lock())
-                        spawn(c->onPrintPickupLabelsForOrderItems(c->printerUid()), QStringLiteral("pickup labels"));
+                        printPickupLabels(this, c, false);
                 },
                 o, OrderPickupLabelDialog::markedLinesLabel(count));
             m_marked->setObjectName(QStringLiteral("pickupLabelMarkedLines"));
@@ -166,6 +188,14 @@ QCoro::Task<void> OrderPickupLabelDialog::open(QWidget* context, Order order, st
             return;
         if (p->dialog)
             p->dialog->pop();
+    };
+    // The keyboard's submit prints as the button does: after a lost answer, on the user's yes.
+    o.canSubmit = [weak](const OrderPickupLabelState& s) {
+        if (!s.earlierPrintMayHaveGone)
+            return true;
+        if (auto p = weak.lock(); p && p->dialog)
+            printPickupLabels(p->dialog, p->cubit, false);
+        return false;
     };
     o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.topSectionBuilder = [orderNumber, customerName](const OrderPickupLabelState&,

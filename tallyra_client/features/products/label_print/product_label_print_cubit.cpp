@@ -10,6 +10,7 @@
 #include "data/models/product/product.h"
 #include "data/models/product/product_barcode_print.h"
 #include "data/models/product/store_product.h"
+#include "data/repository/exceptions.h"
 
 namespace tallyra {
 
@@ -329,9 +330,12 @@ QCoro::Task<void> ProductLabelPrintCubit::printLabels(QList<ProductPrintActionIt
         }
         next = state();
         next.printLabelsState = AsyncState<>::complete();
+        next.earlierPrintMayHaveGone = false;
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
         next = state();
-        next.printLabelsState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        next.printLabelsState = AsyncState<>::failed(exceptionMessage(failure));
+        next.earlierPrintMayHaveGone = next.earlierPrintMayHaveGone || isWriteOutcomeUnknown(failure);
     }
     publish(next);
 }

@@ -30,6 +30,8 @@ struct ProductLabelPrintState
     std::optional<BasicPrinter> selectedDevicePrinter;
     // The last print; idle again in every later state.
     AsyncState<> printLabelsState;
+    // An earlier print's answer was lost: it may have printed, so the next print asks first.
+    bool earlierPrintMayHaveGone = false;
 
     // The whole labels of the picked rows.
     qint64 totalLabelsToPrint() const;

@@ -20,6 +20,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/form_scope.h"
@@ -36,6 +37,24 @@ namespace {
 constexpr int kLabelQuantityWidth = 110;
 constexpr int kLabelPrintButtonWidth = 120;
 constexpr int kLabelCellSpacing = 16;
+
+// Prints the labels of one row, or of the marked rows without one; after a lost answer only on
+// the user's yes, since the earlier labels may have printed. Asked on the dialog around at.
+void printProductLabels(QWidget* at, const std::shared_ptr<ProductLabelPrintCubit>& cubit,
+                        std::optional<ProductPrintActionItem> row)
+{
+    if (!cubit || cubit->state().printLabelsState.isInProgress())
+        return;
+    auto print = [cubit, row] { return row ? cubit->onPrintLabelsForProduct(*row) : cubit->onSubmitted(); };
+    if (!cubit->state().earlierPrintMayHaveGone) {
+        spawn(print(), QStringLiteral("print labels"));
+        return;
+    }
+    if (GlobalDialog* dialog = dialogAround(at))
+        at = dialog;
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(at, l.printLabels(), l.printAgainAfterLostAnswer(), print);
+}
 
 QLabel* labelCellText(const QString& text, const char* name)
 {
@@ -268,12 +287,12 @@ ProductLabelPrintItemTableRowWidget* ProductLabelPrintTableRowsWidget::makeRow(c
     quantity->setFixedHeight(48);
     auto* print = new GlobalButton(
         GlobalButtonKind::outline, l.print(),
-        [weak, uid] {
+        [this, weak, uid] {
             auto c = weak.lock();
             if (!c)
                 return;
             if (const auto current = c->state().getItem(uid); current && current->isSelected())
-                spawn(c->onPrintLabelsForProduct(*current), QStringLiteral("print labels"));
+                printProductLabels(this, c, *current);
         },
         ButtonOptions{.disabled = !item.isSelected(), .symbol = ViewGlyph::print, .compact = true});
     print->setObjectName(QStringLiteral("labelRowPrint"));
@@ -489,6 +508,14 @@ QCoro::Task<void> ProductLabelPrintDialog::open(QWidget* context, ProductLabelPr
             return;
         if (p->dialog)
             p->dialog->pop();
+    };
+    // The keyboard's submit and the print-all button: after a lost answer, on the user's yes.
+    o.canSubmit = [weak](const ProductLabelPrintState& s) {
+        if (!s.earlierPrintMayHaveGone)
+            return true;
+        if (auto p = weak.lock(); p && p->dialog)
+            printProductLabels(p->dialog, p->cubit, std::nullopt);
+        return false;
     };
     o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.bodyBuilder = [weakCubit, printers](ProductLabelPrintFocusManager* focus) -> QWidget* {

@@ -29,6 +29,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
@@ -303,6 +304,43 @@ TEST_F(CustomerInfoViews, TheDeleteRefusesToCloseWhileItRuns)
     ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result && (*result)->changed);
     EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted(QStringLiteral("Ingrid Solberg")));
+}
+
+// A membership card whose print answer was lost may have printed: the next print asks first and
+// prints only on the user's yes.
+TEST_F(CustomerInfoViews, AMembershipCardWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    const QString call = QStringLiteral("print c-person on printer-9");
+    info.failOnce.insert(call, std::make_exception_ptr(RequestTimedOutException()));
+    CustomerFeatureContext c = feature();
+    c.chooseMembershipCardPrinter = [](QWidget*) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("printer-9");
+    };
+    result.reset();
+    spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
+             std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
+        *out = co_await std::move(t);
+    }(CustomerInfoDialog::open(&window, c, QStringLiteral("c-person"), {}), &result));
+    ASSERT_TRUE(pumpUntil([&] { return dialog() && dialog()->generalTab()->printButton(); }));
+    const auto prints = [&] { return int(info.calls.count(call)); };
+    const auto question = [&] { return find<QLabel>("confirmDialogBody"); };
+    QTest::mouseClick(dialog()->generalTab()->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return prints() == 1 && !dialog()->generalTab()->printButton()->isWorking(); }));
+    pumpEvents(40);
+    QTest::mouseClick(dialog()->generalTab()->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+    EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+    EXPECT_EQ(prints(), 1) << "nothing printed before the answer";
+    shoot(QStringLiteral("customer_info_print_card_again_question"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+    pumpEvents(40);
+    EXPECT_EQ(prints(), 1) << "a no prints nothing";
+    QTest::mouseClick(dialog()->generalTab()->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; }));
+    pumpEvents(300);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return prints() == 2; })) << "the yes prints it once more";
 }
 
 TEST_F(CustomerInfoViews, DeleteIsRefusedWithoutThePermissionAndForTheOpenSalesCustomer)

@@ -3,12 +3,14 @@
 #include "features/campaigns/campaign_name_chip.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <chrono>
 #include <functional>
 #include <qcoro/qcorotimer.h>
+#include <utility>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
@@ -20,6 +22,7 @@
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/giftcard/giftcard_product_input_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -539,6 +542,68 @@ TEST_F(SaleFeatureDialogs, ExchangeNotePrintsTheFocusedLine)
     EXPECT_EQ(findAll<QWidget>("exchangeNotePrint").size(), 1) << "only the receipt's lines";
     tap(Qt::Key_Escape);
     runTask(std::move(receipt));
+}
+
+// A note whose print answer was lost may have printed: that line's next print asks first and
+// prints only on the user's yes; a refused print, or another line, prints at once.
+TEST_F(SaleFeatureDialogs, AnExchangeNoteWhosePrintAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    struct Case {
+        const char* label;
+        std::function<std::exception_ptr()> failure;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"timed out", [] { return std::make_exception_ptr(RequestTimedOutException()); }, true},
+        {"not sent: no connection", [] { return std::make_exception_ptr(NoInternetConnectionException()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<OrderPrintRequest> printed;
+        std::exception_ptr next = c.failure();
+        ExchangeNotePrintDialogArgs args;
+        args.order = discountDialogOrder();
+        args.printerUid = QStringLiteral("printer-1");
+        args.validDays = 14;
+        args.backend.printOrder = [&](OrderPrintRequest p, QString, QString, QString) -> QCoro::Task<void> {
+            printed << p;
+            if (std::exception_ptr failure = std::exchange(next, nullptr))
+                std::rethrow_exception(failure);
+            co_return;
+        };
+        auto dialog = ExchangeNotePrintDialog::open(&window, args);
+        pumpEvents(30);
+        const auto question = [&] { return find<QLabel>("confirmDialogBody"); };
+        tap(Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return printed.size() == 1; }));
+        pumpEvents(50);
+        tap(Qt::Key_Return);
+        if (c.asks) {
+            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second note is asked for";
+            pumpEvents(300);
+            EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+            EXPECT_EQ(printed.size(), 1) << "nothing printed before the answer";
+            screenshot(&window, QStringLiteral("exchange_note_print_again_question"));
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+            pumpEvents(50);
+            EXPECT_EQ(printed.size(), 1) << "a no prints nothing";
+            EXPECT_NE(top(), nullptr) << "the dialog stays open";
+            tap(Qt::Key_Return);
+            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+            pumpEvents(300);
+            tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return printed.size() == 2; })) << "printed once more";
+        EXPECT_EQ(printed[1].orderItemUids, QList<QString>{"A"});
+        pumpEvents(50);
+        tap(Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return printed.size() == 3; })) << "a note that printed asks nothing";
+        pumpEvents(50);
+        EXPECT_EQ(question(), nullptr);
+        tap(Qt::Key_Escape);
+        runTask(std::move(dialog));
+    }
 }
 
 TEST_F(SaleFeatureDialogs, TheReturnShortcutTypesCapitalsAndOpensTheFoundOrdersReturn)

@@ -14,6 +14,8 @@
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
 #include "features/orders/sections/order_deviations_section.h"
+#include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "order_action_fixture.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
@@ -156,6 +158,93 @@ TEST_F(PickupLabelViewTest, AFailedPrintKeepsTheDialogOpenAndTheOverlayBalanced)
     EXPECT_FALSE(closed);
     EXPECT_EQ(overlayHolds(), 0);
     EXPECT_TRUE(context.bodiesTo("POST", actionOrderPath("/print")).first().value("orderItemUids").toArray().isEmpty());
+}
+
+// A print whose answer was lost may have printed: each way of printing (the whole-order button,
+// the marked lines' button, the keyboard's submit) asks first and prints once more only on the
+// user's yes; a refused print is printed again at once.
+TEST_F(PickupLabelViewTest, APrintWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    const QString path = actionOrderPath("/print");
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    const auto posts = [&] { return context.bodiesTo("POST", path).size(); };
+    const auto settled = [&] {
+        return named<GlobalButton>("pickupLabelWholeOrder") && !GlobalLoadingOverlayWidget::of(&window)->isLoading();
+    };
+    struct Way {
+        const char* label;
+        bool marks;
+        std::function<void()> print;
+    };
+    const std::vector<Way> ways = {
+        {"the whole-order button", false,
+         [&] { QTest::mouseClick(named<GlobalButton>("pickupLabelWholeOrder"), Qt::LeftButton); }},
+        {"the marked lines' button", true,
+         [&] { QTest::mouseClick(named<GlobalButton>("pickupLabelMarkedLines"), Qt::LeftButton); }},
+        {"the keyboard's submit", true, [&] { test::tap(Qt::Key_Return, Qt::ControlModifier); }},
+    };
+    struct Fail {
+        const char* label;
+        std::function<void()> fail;
+        bool asks;
+    };
+    const std::vector<Fail> fails = {
+        {"a gateway's 504", [&] { context.client->script("POST", path, 504, QByteArray()); }, true},
+        {"timed out",
+         [&] { context.client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException())); },
+         true},
+        {"refused",
+         [&] { context.client->script("POST", path, 404, R"({"code":"ErrNotFound","message":"Unknown printer"})"); },
+         false},
+    };
+    for (const Way& way : ways) {
+        for (const Fail& f : fails) {
+            SCOPED_TRACE(std::string(way.label) + ", " + f.label);
+            closed = false;
+            openDialog();
+            if (way.marks) {
+                focusRow("line-helmet");
+                test::tap(Qt::Key_Space);
+                ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines") != nullptr; }));
+            }
+            const qsizetype before = posts();
+            f.fail();
+            way.print();
+            ASSERT_TRUE(pumpUntil([&] { return posts() == before + 1 && settled(); }));
+            pumpEvents(50);
+            EXPECT_FALSE(closed);
+            if (f.asks) {
+                way.print();
+                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+                pumpEvents(300);
+                EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+                EXPECT_EQ(posts(), before + 1) << "nothing printed before the answer";
+                if (way.label == ways.front().label && f.label == fails.front().label)
+                    test::screenshot(&window, "order_pickup_label_print_again_question");
+                test::tap(Qt::Key_Escape);
+                ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+                pumpEvents(50);
+                EXPECT_EQ(posts(), before + 1) << "a no prints nothing";
+                EXPECT_FALSE(closed);
+                way.print();
+                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+                pumpEvents(300);
+                test::tap(Qt::Key_Return, Qt::ControlModifier);
+            } else {
+                way.print();
+            }
+            ASSERT_TRUE(pumpUntil([&] { return closed; })) << "the print that went out ends the dialog";
+            EXPECT_EQ(posts(), before + 2) << "printed once more";
+            EXPECT_EQ(context.bodiesTo("POST", path).last().value("orderItemUids").toArray().size(), way.marks ? 1 : 0);
+            EXPECT_EQ(overlayHolds(), 0);
+            pumpEvents(20);
+        }
+    }
 }
 
 // ---- Hand-out -----------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "core/ui/focus_node.h"
 #include "features/printer/future_printer_dropdown.h"
 #include "features/products/label_print/product_label_print_dialog.h"
+#include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "label_print_fixture.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
@@ -152,6 +154,90 @@ TEST_F(LabelPrintDialogTest, EscapeIsIgnoredWhileTheLabelsAreSentAndCtrlAUnmarks
     EXPECT_TRUE(pumpUntil([&] { return named("labelPrintAll") == nullptr; }));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }));
+}
+
+// A print whose answer was lost may have printed: each way of printing (a row's Print, the
+// print-all button, the keyboard's submit) asks first and prints once more only on the user's
+// yes; a refused print is printed again at once.
+TEST_F(LabelPrintDialogTest, APrintWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    const auto posts = [&] { return context.printsSent().size(); };
+    const auto settled = [&] { return body() && !GlobalLoadingOverlayWidget::of(&window)->isLoading(); };
+    struct Way {
+        const char* label;
+        std::function<void()> print;
+        QStringList products;
+    };
+    const std::vector<Way> ways = {
+        {"a row's Print", [&] { QTest::mouseClick(row("p-1")->printButton(), Qt::LeftButton); }, {"p-1"}},
+        {"the print-all button", [&] { QTest::mouseClick(printAll(), Qt::LeftButton); }, {"p-1", "p-2"}},
+        {"the keyboard's submit",
+         [&] {
+             row("p-1")->quantityField()->lineEdit()->setFocus();
+             pumpEvents(20);
+             test::tap(Qt::Key_Return, Qt::ControlModifier);
+         },
+         {"p-1", "p-2"}},
+    };
+    // The first product's print fails; its answer is what each case is about.
+    const QString path = labelPrintPath("p-1");
+    struct Fail {
+        const char* label;
+        std::function<void()> fail;
+        bool asks;
+    };
+    const std::vector<Fail> fails = {
+        {"a gateway's 504", [&] { context.client->script("POST", path, 504, QByteArray()); }, true},
+        {"timed out",
+         [&] { context.client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException())); },
+         true},
+        {"refused",
+         [&] { context.client->script("POST", path, 404, R"({"code":"ErrNotFound","message":"Unknown printer"})"); },
+         false},
+    };
+    for (const Way& way : ways) {
+        for (const Fail& f : fails) {
+            SCOPED_TRACE(std::string(way.label) + ", " + f.label);
+            closed = false;
+            openWith({labelLine("p-1", 100), labelLine("p-2", 100)});
+            ASSERT_TRUE(pumpUntil([&] { return printAll() != nullptr; }));
+            const qsizetype before = posts();
+            f.fail();
+            way.print();
+            ASSERT_TRUE(pumpUntil([&] { return posts() == before + 1 && settled(); }));
+            pumpEvents(50);
+            EXPECT_FALSE(closed);
+            if (f.asks) {
+                way.print();
+                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+                pumpEvents(300);
+                EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+                EXPECT_EQ(posts(), before + 1) << "nothing printed before the answer";
+                if (way.label == ways.front().label && f.label == fails.front().label)
+                    test::screenshot(&window, "label_print_print_again_question");
+                test::tap(Qt::Key_Escape);
+                ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+                pumpEvents(50);
+                EXPECT_EQ(posts(), before + 1) << "a no prints nothing";
+                EXPECT_FALSE(closed);
+                way.print();
+                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+                pumpEvents(300);
+                test::tap(Qt::Key_Return, Qt::ControlModifier);
+            } else {
+                way.print();
+            }
+            ASSERT_TRUE(pumpUntil([&] { return closed; })) << "the print that went out ends the dialog";
+            EXPECT_EQ(context.printedProducts().mid(before), QStringList{"p-1"} + way.products) << "printed once more";
+            pumpEvents(20);
+        }
+    }
 }
 
 } // namespace
