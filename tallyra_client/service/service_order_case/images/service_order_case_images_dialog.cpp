@@ -564,11 +564,12 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
         return;
     m_viewerShape = shape;
     m_picture->setPicture(QPixmap());
+    // Named by its asset whatever it shows: a focus stop while the picture loads, fails or is a file.
+    m_picture->setAccessibleName(QStringLiteral("ServiceOrderCaseImage-") + a.assetUid);
     if (shape.startsWith(u"picture:")) {
         m_picture->setContent(nullptr);
         m_picture->setPicture(m_pictures.value(a.assetUid).pixmap);
         m_picture->setProperty("tallyraShownUid", a.assetUid);
-        m_picture->setAccessibleName(QStringLiteral("ServiceOrderCaseImage-") + a.assetUid);
         return;
     }
     m_picture->setProperty("tallyraShownUid", QString());
@@ -583,7 +584,6 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
     } else if (shape.startsWith(u"error:") || shape.startsWith(u"undecodable:")) {
         box->setObjectName(QStringLiteral("ServiceOrderCaseImageProblem"));
         auto* icon = imagesGlyph(ViewGlyph::imageNotSupported, 96, kImagesRed);
-        icon->setFixedSize(96, 96);
         column->addWidget(icon, 0, Qt::AlignCenter);
         const AsyncData<ServiceOrderCaseImageBytes> d = s.downloadOf(a.assetUid);
         const QString error = shape.startsWith(u"error:") && d.error && !d.error->isEmpty()

@@ -286,6 +286,62 @@ TEST_F(ServiceOrderCaseImagesViewTest, WhileAWriteRunsTheViewCannotClose)
     EXPECT_TRUE(view->canClose());
 }
 
+// The viewer is a focus stop in every shape it takes, not only once a picture is drawn: while the
+// download runs, when it fails, when the bytes are no picture, and for a file that is none.
+TEST_F(ServiceOrderCaseImagesViewTest, TheViewerIsNamedInEveryShape)
+{
+    const QString download = QStringLiteral("/tenants/tenant-1/assets/pic-1/download");
+    struct Case {
+        const char* name;
+        std::function<void(RecordingClient&)> answer;
+        bool picture;
+        const char* uid;
+        const char* shown;
+    };
+    const QList<Case> cases = {
+        {"loading", [&](RecordingClient& c) { c.hold("GET", download); }, true, "pic-1",
+         "ServiceOrderCaseImageLoading"},
+        {"failed", [&](RecordingClient& c) { c.script("GET", download, 500, R"({"message":"down"})"); }, true, "pic-1",
+         "ServiceOrderCaseImageProblem"},
+        {"undecodable",
+         [&](RecordingClient& c) {
+             c.script("GET", download,
+                      RecordingClient::respond(200, QByteArray("not a picture"), QStringLiteral("image/png")));
+         },
+         true, "pic-1", "ServiceOrderCaseImageProblem"},
+        {"file", [](RecordingClient&) {}, false, "pdf-1", "ServiceOrderCaseImageFile"},
+        {"picture", [](RecordingClient&) {}, true, "pic-1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client = std::make_shared<RecordingClient>();
+        client->answer = RecordingClient::respond(200, viewPng(QColor(0x2f, 0x7d, 0x9a)), QStringLiteral("image/png"));
+        c.answer(*client);
+        open({c.picture ? viewAsset("pic-1", "picture-1.png", "image/png")
+                        : viewAsset("pdf-1", "invoice.pdf", "application/pdf")});
+        if (c.shown) {
+            ASSERT_TRUE(test::pumpUntil([&] {
+                const QWidget* shape = view->findChild<QWidget*>(QString::fromLatin1(c.shown));
+                return shape && shape->isVisible();
+            }));
+        } else {
+            ASSERT_TRUE(test::pumpUntil([&] { return !view->pictureArea()->picture().isNull(); }));
+        }
+        EXPECT_EQ(view->pictureArea()->accessibleName(), QStringLiteral("ServiceOrderCaseImage-") + c.uid);
+        // The check of every screenshot: no control a reader cannot name.
+        shot(QStringLiteral("case_images_viewer_") + QString::fromLatin1(c.name));
+        client->release("GET", download);
+        if (c.picture)
+            ASSERT_TRUE(
+                test::pumpUntil([&] { return !cubit->state().downloadOf(QStringLiteral("pic-1")).isInProgress(); }));
+        delete view;
+        view = nullptr;
+        cubit->close();
+        cubit.reset();
+        test::settle();
+    }
+}
+
 namespace service_order_case_images_view_tests {
 
 class ServiceOrderCaseImagesDialogTest : public test::QuoteCaseHarness {};
