@@ -222,7 +222,8 @@ enum class Kind {
     returnFinalize,
     transferDelete,
     transferReceive,
-    purchaseOrderCreate
+    purchaseOrderCreate,
+    supplierPrice
 };
 
 const char* nameOf(Fault f)
@@ -415,6 +416,8 @@ const char* nameOf(Kind k)
         return "transferReceived";
     case Kind::purchaseOrderCreate:
         return "purchaseOrderCreate";
+    case Kind::supplierPrice:
+        return "supplierPurchasePrice";
     }
     return "";
 }
@@ -586,6 +589,8 @@ const char* operationOf(Kind k)
         return "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity";
     case Kind::purchaseOrderCreate:
         return "createPurchaseOrder";
+    case Kind::supplierPrice:
+        return "updateSupplierProduct";
     }
     return "";
 }
@@ -674,7 +679,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::returnFinalize,
                               Kind::transferDelete,
                               Kind::transferReceive,
-                              Kind::purchaseOrderCreate};
+                              Kind::purchaseOrderCreate,
+                              Kind::supplierPrice};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3216,6 +3222,50 @@ protected:
             [stored, before] { return stored() - before; });
     }
 
+    // ---- The supplier's purchase price, changed when the order's line is added at another price
+
+    void supplierPriceOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        SupplierProductUpdate start;
+        start.purchasePrice = 15000;
+        const SupplierProduct entry = runTask(SupplierRepository(api).updateSupplierProduct(
+            QStringLiteral("product-gps-1"), start, QStringLiteral("supplier-demo-3"), kTenant));
+        ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+        StoreProduct garmin;
+        garmin.productUid = QStringLiteral("product-gps-1");
+        garmin.productType = ProductTypeENUM::stock;
+        AddProductFormData form;
+        form.storeProduct = Wrapped<StoreProduct>{garmin};
+        form.quantity = 1;
+        form.unitPrice = 16000;
+        // The offer to change the supplier's price shows in one state only.
+        std::optional<SupplierProductPurchasePriceUpdatePrompt> offered;
+        const auto watching = QObject::connect(purchase.get(), &CubitBase::changed, purchase.get(), [&] {
+            if (purchase->state().promptUpdateSupplierProductPurchasePriceState.isComplete())
+                offered = purchase->state().promptUpdateSupplierProductPurchasePriceState.result;
+        });
+        runTask(purchase->onNewAddItem(form));
+        QObject::disconnect(watching);
+        ASSERT_TRUE(offered);
+        const SupplierProductPurchasePriceUpdatePrompt prompt = *offered;
+        auto stored = [this, uid = entry.supplierProductUid] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("supplierProducts")).find(uid);
+            return row ? QString::number(row->value("purchasePrice", qint64(0))) : QStringLiteral("(none)");
+        };
+        auto shown = [this] {
+            return purchase->state().updateSupplierProductPurchasePriceState.isComplete() ? QStringLiteral("16000")
+                                                                                          : QStringLiteral("15000");
+        };
+        writeOnce(
+            kind, fault, stored, shown,
+            [this, prompt] {
+                runTask(purchase->onUpdateSupplierProductPurchasePrice(prompt.unitPrice, prompt.supplierProductUid,
+                                                                       prompt.supplierSku));
+            },
+            QStringLiteral("16000"));
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -3454,6 +3504,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::purchaseOrderCreate:
         purchaseOrderCreateOnce(c.fault);
         break;
+    case Kind::supplierPrice:
+        supplierPriceOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -3526,7 +3579,6 @@ const char* const kNotDrivenYet[] = {
     "batchCreatePrices",
     "setSelectionsOnCampaign",
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
-    "updateSupplierProduct",
     "updateServiceOrder",
     "moveServiceOrder",
     "assignServiceOrder",
