@@ -581,9 +581,18 @@ Answer sourceFromAnotherStore(Call& call)
         throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationProduct"),
                                      refusalText("The line is of another product"));
     const qint64 quantity = integer(line, "quantityOrdered");
-    if (quantity > integer(*seller, "quantityAvailable"))
+    // A line is sourced once: made again, its earlier sourcing gives its goods back first, so the
+    // same sourcing twice books once.
+    const Json* earlier = call.store.table(kInterStoreReservations).find(lineUid);
+    Json* earlierSeller =
+        earlier ? call.store.table(kInterStoreItems).find(text(*earlier, "sellerPurchaseOrderItemUid")) : nullptr;
+    const qint64 givenBack = earlierSeller ? integer(*earlier, "quantity") : 0;
+    const qint64 free = integer(*seller, "quantityAvailable") + (earlierSeller == seller ? givenBack : 0);
+    if (quantity > free)
         throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationQuantity"),
                                      refusalText("Not that many free on the line"));
+    if (earlierSeller)
+        (*earlierSeller)["quantityAvailable"] = integer(*earlierSeller, "quantityAvailable") + givenBack;
     (*seller)["quantityAvailable"] = integer(*seller, "quantityAvailable") - quantity;
     call.store.table(kInterStoreReservations)
         .put(lineUid,

@@ -285,7 +285,9 @@ enum class Kind {
     casePaperPrint,
     customerDeleted,
     membershipCardPrint,
-    productLabelPrint
+    productLabelPrint,
+    supplierPrice,
+    purchaseLineSourced
 };
 
 const char* nameOf(Fault f)
@@ -558,6 +560,10 @@ const char* nameOf(Kind k)
         return "membershipCardPrint";
     case Kind::productLabelPrint:
         return "productLabelPrint";
+    case Kind::supplierPrice:
+        return "supplierPurchasePrice";
+    case Kind::purchaseLineSourced:
+        return "purchaseLineSourcedFromAnotherStore";
     }
     return "";
 }
@@ -809,6 +815,10 @@ const char* operationOf(Kind k)
         return "printCustomerMembershipCard";
     case Kind::productLabelPrint:
         return "printProducts";
+    case Kind::supplierPrice:
+        return "updateSupplierProduct";
+    case Kind::purchaseLineSourced:
+        return "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder";
     }
     return "";
 }
@@ -937,7 +947,9 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::casePaperPrint,
                               Kind::customerDeleted,
                               Kind::membershipCardPrint,
-                              Kind::productLabelPrint};
+                              Kind::productLabelPrint,
+                              Kind::supplierPrice,
+                              Kind::purchaseLineSourced};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -1811,6 +1823,65 @@ protected:
                 runTask(purchase->onNewUpdateItem(form, lineUid));
             },
             removing ? QString() : QStringLiteral("300"));
+    }
+
+    // ---- The helmet line of the open purchase order sourced from Bryggen's line on 50002; the
+    // user's second try after the fault books it once
+
+    void sourcingOnce(Fault fault)
+    {
+        ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+        const QString lineUid = QStringLiteral("po-demo-14-line-3");
+        const QString sellerLine = QStringLiteral("poi-demo-bryggen-3");
+        auto available = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("interStorePurchaseOrderItems")).find(sellerLine);
+            return row ? row->value("quantityAvailable", qint64(0)) : qint64(-1);
+        };
+        auto sourcings = [&] {
+            QStringList out;
+            for (const auto& [uid, row] :
+                 h.standin().store().table(QStringLiteral("interStorePurchaseReservations")).rows())
+                if (row.value("purchaseOrderItemUid", std::string()) == lineUid.toStdString())
+                    out << QString::fromStdString(row.value("sellerPurchaseOrderItemUid", std::string())) + u'/'
+                            + QString::number(row.value("quantity", qint64(0)));
+            return out.join(QLatin1Char(','));
+        };
+        const qint64 before = available();
+        ASSERT_EQ(before, 150);
+        PurchaseOrderItemWithOrderInfo from;
+        from.storeUid = QStringLiteral("store-demo-2");
+        from.storeName = QStringLiteral("Bryggen");
+        from.purchaseOrderUid = QStringLiteral("po-demo-bryggen-2");
+        from.purchaseNumber = QStringLiteral("50002");
+        from.purchaseOrderItemUid = sellerLine;
+        StoreProduct helmet;
+        helmet.productUid = QStringLiteral("product-demo-1");
+        helmet.productType = ProductTypeENUM::stock;
+        AddProductFormData form;
+        form.storeProduct = Wrapped<StoreProduct>{helmet};
+        form.quantity = 1;
+        form.unitPrice = 2604;
+        form.note = QString();
+        form.selectedInterStorePurchase = Wrapped<PurchaseOrderItemWithOrderInfo>{from};
+        const QString op = QString::fromLatin1(operationOf(Kind::purchaseLineSourced));
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(purchase->onNewUpdateItem(form, lineUid));
+        const QString told = purchase->state().updateItemState.error.value_or(QString());
+        const qint64 expected = fault == Fault::refuse ? before : before - 100;
+        test::pumpUntil([&] { return available() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(available(), expected) << "booked once";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        if (fault != Fault::refuse)
+            EXPECT_EQ(told, lostAnswerText(writeWayOf("sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder")));
+        // The user sends it again: the same sourcing made twice books once.
+        runTask(purchase->onNewUpdateItem(form, lineUid));
+        EXPECT_TRUE(purchase->state().updateItemState.isComplete())
+            << purchase->state().updateItemState.error.value_or(QString()).toStdString();
+        EXPECT_EQ(available(), before - 100) << "the same sourcing made twice books once";
+        EXPECT_EQ(sourcings(), sellerLine + QStringLiteral("/100"));
     }
 
     // ---- The till, through its controller
@@ -3389,11 +3460,28 @@ protected:
             writeOnce(
                 kind, fault, stored, shown, [this] { runTask(rma->onDeleteRMAOrder()); }, QStringLiteral("(gone)"));
             break;
-        default:
+        default: {
+            // What the take-out told once it returned, before any later state.
+            QString told;
             writeOnce(
-                kind, fault, stored, shown, [this] { runTask(rma->onFinalizeRMAOrder()); }, QStringLiteral("COMPLETE"));
+                kind, fault, stored, shown,
+                [this, &told] {
+                    runTask(rma->onFinalizeRMAOrder());
+                    told = rma->state().finalizeRMAOrderState.error.value_or(QString());
+                },
+                QStringLiteral("COMPLETE"));
             EXPECT_EQ(stock(), stockBefore - (fault == Fault::refuse ? 0 : 200)) << "taken out of stock once";
+            if (fault == Fault::lost) {
+                EXPECT_TRUE(rma->state().finalizeRMAOrderState.isComplete()) << "read back as taken out of stock";
+            }
+            if (fault != Fault::refuse) {
+                EXPECT_TRUE(told.isEmpty() || told == lostAnswerText(writeWayOf("finalizeRMAOrder")))
+                    << told.toStdString();
+                EXPECT_FALSE(told.contains(AppLocalizations::current().writeAnswerLostRepeatIsSafe()))
+                    << "never safe to try again before it is read back";
+            }
             break;
+        }
         }
     }
 
@@ -3971,6 +4059,50 @@ protected:
         EXPECT_EQ(sent(op), 1) << "nothing printed again without the user";
         EXPECT_EQ(writeWayOf(operationOf(Kind::productLabelPrint)), WriteWay::guard);
         EXPECT_EQ(labels->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
+    }
+
+    // ---- The supplier's purchase price, changed when the order's line is added at another price
+
+    void supplierPriceOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        SupplierProductUpdate start;
+        start.purchasePrice = 15000;
+        const SupplierProduct entry = runTask(SupplierRepository(api).updateSupplierProduct(
+            QStringLiteral("product-gps-1"), start, QStringLiteral("supplier-demo-3"), kTenant));
+        ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+        StoreProduct garmin;
+        garmin.productUid = QStringLiteral("product-gps-1");
+        garmin.productType = ProductTypeENUM::stock;
+        AddProductFormData form;
+        form.storeProduct = Wrapped<StoreProduct>{garmin};
+        form.quantity = 1;
+        form.unitPrice = 16000;
+        // The offer to change the supplier's price shows in one state only.
+        std::optional<SupplierProductPurchasePriceUpdatePrompt> offered;
+        const auto watching = QObject::connect(purchase.get(), &CubitBase::changed, purchase.get(), [&] {
+            if (purchase->state().promptUpdateSupplierProductPurchasePriceState.isComplete())
+                offered = purchase->state().promptUpdateSupplierProductPurchasePriceState.result;
+        });
+        runTask(purchase->onNewAddItem(form));
+        QObject::disconnect(watching);
+        ASSERT_TRUE(offered);
+        const SupplierProductPurchasePriceUpdatePrompt prompt = *offered;
+        auto stored = [this, uid = entry.supplierProductUid] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("supplierProducts")).find(uid);
+            return row ? QString::number(row->value("purchasePrice", qint64(0))) : QStringLiteral("(none)");
+        };
+        auto shown = [this] {
+            return purchase->state().updateSupplierProductPurchasePriceState.isComplete() ? QStringLiteral("16000")
+                                                                                          : QStringLiteral("15000");
+        };
+        writeOnce(
+            kind, fault, stored, shown,
+            [this, prompt] {
+                runTask(purchase->onUpdateSupplierProductPurchasePrice(prompt.unitPrice, prompt.supplierProductUid,
+                                                                       prompt.supplierSku));
+            },
+            QStringLiteral("16000"));
     }
 
     TokenRefreshNotifier notifier;
@@ -4879,6 +5011,12 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::productLabelPrint:
         productLabelPrintOnce(c.fault);
         break;
+    case Kind::supplierPrice:
+        supplierPriceOnce(c.kind, c.fault);
+        break;
+    case Kind::purchaseLineSourced:
+        sourcingOnce(c.fault);
+        break;
     }
 }
 
@@ -4936,8 +5074,6 @@ const char* const kNotDrivenYet[] = {
     "openCashdrawer",
     "batchCreatePrices",
     "setSelectionsOnCampaign",
-    "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
-    "updateSupplierProduct",
     "moveServiceOrder",
     "submitServiceOrderChecklist",
     "updateServiceOrderChecklistAnswer",

@@ -264,7 +264,25 @@ TEST_F(StandinPurchaseOrders, ALineIsSourcedFromAnotherStoresLineAsFarAsItHasGoo
     const auto* seller =
         server.store().table(QStringLiteral("interStorePurchaseOrderItems")).find(QStringLiteral("poi-demo-bryggen-1"));
     EXPECT_EQ(seller->at("quantityAvailable").get<qint64>(), 0);
+    // The same sourcing again books once; a line grown past what is free with its own goods back is refused.
+    const auto free = [this] {
+        return server.store()
+            .table(QStringLiteral("interStorePurchaseOrderItems"))
+            .find(QStringLiteral("poi-demo-bryggen-1"))
+            ->value("quantityAvailable", qint64(-1));
+    };
+    const auto sourcedQuantity = [this] {
+        const auto* row = server.store()
+                              .table(QStringLiteral("interStorePurchaseReservations"))
+                              .find(QStringLiteral("po-demo-14-line-1"));
+        return row ? row->value("quantity", qint64(-1)) : qint64(-1);
+    };
+    EXPECT_EQ(call("POST", line1 + "/inter-store-reservations", bryggen).status, 200);
+    EXPECT_EQ(free(), 0);
+    ASSERT_EQ(call("PUT", line1, R"({"quantityOrdered":300})").status, 200);
     EXPECT_EQ(call("POST", line1 + "/inter-store-reservations", bryggen).status, 422);
+    EXPECT_EQ(free(), 0);
+    EXPECT_EQ(sourcedQuantity(), 200);
 }
 
 TEST_F(StandinPurchaseOrders, ThePdfIsOnePageAndEmailsAreKeptUnlessTheMailFails)

@@ -148,7 +148,7 @@ constexpr WriteRow kRows[] = {
     {"createRMAOrderItem", W::uid, "rmaOrderItemUid", "getRMAOrder", "Return to supplier", "the order read back by the line's uid; the add form sends the same uid on every try"},
     {"updateRMAOrderItem", W::readBack, "", "getRMAOrder", "Return to supplier", kShownAsRead},
     {"deleteRMAOrderItem", W::readBack, "", "getRMAOrder", "Return to supplier", kDeletedTwice},
-    {"finalizeRMAOrder", W::readBack, "", "getRMAOrder", "Return to supplier", "the return is read: a complete return took its stock once; only one sent to the supplier can be finalized"},
+    {"finalizeRMAOrder", W::guard, "", "getRMAOrder", "Return to supplier", "the return is read and followed while the take-out may land: one read back as complete took its stock once and is done; it is taken out again only on the user's yes"},
     {"sendRMAOrderToSupplierByEmail", W::guard, "", "", "Return to supplier", "no answer: the e-mail may have gone; the user is asked before it is sent again"},
 
     // Transfers between stores

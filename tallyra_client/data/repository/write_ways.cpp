@@ -43,7 +43,8 @@ private:
 QString lostAnswerText(WriteWay way)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    const QString then = way == WriteWay::guard ? l.writeAnswerLostMayStillLand() : l.writeAnswerLostRepeatIsSafe();
+    // Only a uid makes a repeat safe before anything is read back: the backend refuses it as a duplicate.
+    const QString then = way == WriteWay::uid ? l.writeAnswerLostRepeatIsSafe() : l.writeAnswerLostMayStillLand();
     return l.writeAnswerLost() + u' ' + then;
 }
 

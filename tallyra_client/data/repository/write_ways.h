@@ -27,7 +27,8 @@ namespace tallyra {
 // ---- The text
 
 // "The answer was lost on the way: it may have gone through.", then what the client does for the
-// way: a uid or read-back write may be tried again, a guarded one may still arrive.
+// way: a uid write may be tried again (its uid makes the repeat a duplicate); a read-back or guarded
+// one may still arrive, and what is shown is to be looked at before it is sent again.
 QString lostAnswerText(WriteWay way);
 
 // A write's failure thrown again for the user: when its outcome is unknown, as a failure of the

@@ -1033,6 +1033,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::promptUpdateSupplierProductPurchasePri
     }
     if (!entry || entry->purchasePrice == unitPrice)
         co_return;
+    m_promptedProducts.insert(entry->supplierProductUid, productUid);
     // Seen in one state only: asked once per price change.
     publish(
         {.promptUpdateSupplierProductPurchasePriceState =
@@ -1063,8 +1064,35 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateSupplierProductPurchasePrice(q
     } catch (...) {
         failure = std::current_exception();
     }
-    publish({.updateSupplierProductPurchasePriceState =
-                 failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
+    if (!failure) {
+        publish({.updateSupplierProductPurchasePriceState = AsyncState<>::complete()});
+        co_return;
+    }
+    // The answer was lost: the supplier's entry read back at the new price was saved.
+    const QString productUid = m_promptedProducts.value(supplierProductUid);
+    std::optional<std::optional<SupplierProduct>> held;
+    const std::function<QCoro::Task<std::optional<SupplierProduct>>(PurchaseOrderOpenCubit&)> read =
+        [productUid](PurchaseOrderOpenCubit& c) { return c.getSupplierProductForCurrentSupplier(productUid); };
+    if (!productUid.isEmpty()) {
+        auto reading = readBackAfter<std::optional<SupplierProduct>>(failure, [this, read] { return read(*this); });
+        held = co_await std::move(reading);
+    }
+    const auto atPrice = [unitPrice](const std::optional<SupplierProduct>& entry) {
+        return entry && entry->purchasePrice == unitPrice;
+    };
+    if (held && atPrice(*held)) {
+        publish({.updateSupplierProductPurchasePriceState = AsyncState<>::complete()});
+        co_return;
+    }
+    publish({.updateSupplierProductPurchasePriceState = AsyncState<>::failed(exceptionMessage(failure))});
+    if (!held)
+        co_return;
+    // It may still land: the change ends as saved once the entry holds the price.
+    lookUntilChangedWhileOpen<std::optional<SupplierProduct>>(
+        *this, m_priceLook, *held, read, [atPrice](PurchaseOrderOpenCubit& c, std::optional<SupplierProduct> now) {
+            if (atPrice(now) && !c.state().updateSupplierProductPurchasePriceState.isInProgress())
+                c.publish({.updateSupplierProductPurchasePriceState = AsyncState<>::complete()});
+        });
 }
 
 QDate purchaseOrderStoreDayOf(const api::DateTime& moment)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -149,6 +150,9 @@ private:
     // time to land has passed. The same look waits for a delete of the order whose answer was lost.
     QCoro::Task<std::optional<PurchaseOrder>> orderAfterLostWrite(std::exception_ptr failure, PurchaseOrder before);
     LandingLook m_writeLook;
+    // The product of each supplier's entry whose price change was offered, to read it back by.
+    QHash<QString, QString> m_promptedProducts;
+    LandingLook m_priceLook;
 
 public:
     // How often the order is read again while a line whose answer was lost may still land.

@@ -12,6 +12,8 @@
 #include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/unexpected_error.h"
 #include "core/time/clock.h"
+#include "data/repository/repository_frame.h"
+#include "data/repository/write_registry.h"
 #include "data/repository/write_ways.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
@@ -108,12 +110,46 @@ TEST_F(LostAnswerText, SaysWhatTheClientDoesAndNeverToTryAgainInAMinute)
     const AppLocalizations& l = AppLocalizations::current();
     EXPECT_TRUE(lostAnswerText(WriteWay::uid).startsWith(l.writeAnswerLost()));
     EXPECT_TRUE(lostAnswerText(WriteWay::uid).endsWith(l.writeAnswerLostRepeatIsSafe()));
-    EXPECT_TRUE(lostAnswerText(WriteWay::readBack).endsWith(l.writeAnswerLostRepeatIsSafe()));
+    EXPECT_TRUE(lostAnswerText(WriteWay::readBack).endsWith(l.writeAnswerLostMayStillLand()))
+        << "a read-back write is safe to repeat only once the screen has read it back";
     EXPECT_TRUE(lostAnswerText(WriteWay::guard).endsWith(l.writeAnswerLostMayStillLand()));
     const QString gateway = exceptionMessage(failureOf(TallyraCoreApiException(answered(504, "<html/>"))));
     EXPECT_EQ(gateway, l.serverErrorExceptionMessage(504)) << "a read's failure keeps its text";
     for (const WriteWay way : {WriteWay::uid, WriteWay::readBack, WriteWay::guard})
         EXPECT_NE(lostAnswerText(way), gateway);
+}
+
+QCoro::Task<void> answerLost()
+{
+    throw RequestTimedOutException();
+    co_return;
+}
+
+// Every write of the registry, its answer lost, as the repositories send it: told as a lost answer,
+// and as safe to try again only where the retry carries the kept uid the backend refuses twice.
+TEST_F(LostAnswerText, NoWriteIsToldSafeToRepeatBeforeItIsReadBackUnlessItCarriesAUid)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    int safe = 0;
+    for (const WriteRow& row : writeRows()) {
+        SCOPED_TRACE(row.operationId);
+        std::exception_ptr thrown;
+        try {
+            runTask(asWrite<void>(row.operationId, answerLost()));
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        ASSERT_TRUE(thrown);
+        const QString told = exceptionMessage(thrown);
+        EXPECT_TRUE(told.startsWith(l.writeAnswerLost())) << told.toStdString();
+        const bool carriesUid = row.way == WriteWay::uid && QLatin1StringView(row.uidKey).size() > 0;
+        EXPECT_EQ(told.contains(l.writeAnswerLostRepeatIsSafe()), carriesUid) << told.toStdString();
+        if (!carriesUid)
+            EXPECT_TRUE(told.endsWith(l.writeAnswerLostMayStillLand())) << told.toStdString();
+        safe += carriesUid ? 1 : 0;
+    }
+    EXPECT_GT(safe, 0);
+    EXPECT_LT(safe, int(writeRows().size()));
 }
 
 TEST(KeptUids, KeepsOneUidPerInputUntilItsWriteIsSettled)

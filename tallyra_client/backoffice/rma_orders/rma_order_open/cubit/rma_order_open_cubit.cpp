@@ -245,6 +245,13 @@ QCoro::Task<void> RMAOrderOpenCubit::onFinalizeRMAOrder()
     }
     // The answer was lost: the return is shown as the backend holds it (taken out of stock or not).
     co_await showOrderAfterLostWrite(failure, before);
+    // Read back as complete, the take-out is done; its stock report went with the answer.
+    const bool wasComplete = before && before->status == RMAOrderStatusResponseENUM::complete;
+    if (isWriteOutcomeUnknown(failure) && !wasComplete && state().isLoaded()
+        && state().rmaOrder().status == RMAOrderStatusResponseENUM::complete) {
+        publish({.finalizeRMAOrderState = AsyncState<>::complete()});
+        co_return;
+    }
     publish({.finalizeRMAOrderState = AsyncState<>::failed(exceptionMessage(failure))});
 }
 
