@@ -787,7 +787,13 @@ TEST(SharedControlNames, AControlWithoutALabelIsNamedByWhatStandsForOne)
         true, [](bool) {}, nullptr);
     toggle->switchButton()->setToolTip(QStringLiteral("Disable rule"));
     auto* phone = new GlobalPhoneNumberInputWidget(GlobalPhoneNumberInputOptions{});
-    for (QWidget* w : QList<QWidget*>{filter, unset, print, toggle, phone})
+    // An amount whose hint is an example value, beside its payment method's name.
+    auto* cash = new QWidget;
+    auto* cashRow = new QHBoxLayout(cash);
+    cashRow->addWidget(new QLabel(QStringLiteral("Kontant")));
+    auto* amount = new GlobalTextFieldWidget({.hint = QStringLiteral("0")});
+    cashRow->addWidget(amount);
+    for (QWidget* w : QList<QWidget*>{filter, unset, print, toggle, phone, cash})
         column->addWidget(w);
     window.show();
     const AppLocalizations& l = AppLocalizations::current();
@@ -806,6 +812,8 @@ TEST(SharedControlNames, AControlWithoutALabelIsNamedByWhatStandsForOne)
          nullptr},
         {"a phone field with neither label nor hint", phone->findChild<QLineEdit*>(QStringLiteral("phoneNumberEditor")),
          QAccessible::EditableText, l.mobile(), nullptr},
+        {"a field whose hint is an example value", amount->editor(), QAccessible::EditableText,
+         QStringLiteral("Kontant"), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
