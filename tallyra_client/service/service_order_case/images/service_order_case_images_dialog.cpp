@@ -563,12 +563,13 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
     if (shape == m_viewerShape)
         return;
     m_viewerShape = shape;
+    // A reader hears which file the viewer shows, whether it shows it yet or not.
+    m_picture->setAccessibleName(a.name.isEmpty() ? l.serviceOrderCaseImagesListName() : a.name);
     m_picture->setPicture(QPixmap());
     if (shape.startsWith(u"picture:")) {
         m_picture->setContent(nullptr);
         m_picture->setPicture(m_pictures.value(a.assetUid).pixmap);
         m_picture->setProperty("tallyraShownUid", a.assetUid);
-        m_picture->setAccessibleName(QStringLiteral("ServiceOrderCaseImage-") + a.assetUid);
         return;
     }
     m_picture->setProperty("tallyraShownUid", QString());
