@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -132,6 +133,8 @@ void GlobalIntrinsicKeyValuesWidget::rebuild()
         valuePolicy.setHorizontalPolicy(QSizePolicy::Ignored);
         e.value->setSizePolicy(valuePolicy);
         m_grid->addWidget(e.value, row, 1, Qt::AlignVCenter);
+        if (auto* value = qobject_cast<QLabel*>(e.value); value && e.label)
+            setAccessibleValueOf(value, e.label);
         ++row;
         if (i < m_visible.size() - 1) {
             m_grid->setRowMinimumHeight(row, m_options.rowSpacing);
@@ -195,6 +198,7 @@ GlobalKeyValueWidget::GlobalKeyValueWidget(const QString& label, const QString& 
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_label, 0);
     row->addWidget(m_value, 1);
+    setAccessibleValueOf(m_value, m_label);
 }
 
 // ---- Flex key value ----

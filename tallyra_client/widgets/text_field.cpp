@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "core/extensions/focus_extensions.h"
@@ -331,19 +332,26 @@ void GlobalTextFieldWidget::setLabel(const QString& label)
     nameEditor();
 }
 
+bool GlobalTextFieldWidget::namedByOwnWords() const
+{
+    // A hint of an example value alone ("0") says what to type, not what the field is.
+    const QString& hint = m_options.hint;
+    return !m_options.label.isEmpty() || std::any_of(hint.begin(), hint.end(), [](QChar c) { return c.isLetter(); });
+}
+
 void GlobalTextFieldWidget::nameEditor()
 {
     QWidget* ed = editor();
     const bool labelled = !m_options.label.isEmpty();
     // The hint only describes a field that has its name.
     ed->setAccessibleDescription(labelled ? m_options.hint : QString());
-    if (labelled || !m_options.hint.isEmpty()) {
+    if (namedByOwnWords()) {
         ed->setAccessibleName(labelled ? m_options.label : m_options.hint);
         m_rowLabelName.clear();
         return;
     }
-    // Without either, by the label of the form row it stands in, or in a table by its column and
-    // row; a name its maker gave stays.
+    // Else by the label of the form row it stands in, or in a table by its column and row; a name
+    // its maker gave stays.
     QString rowLabel = formRowLabelOf(this);
     if (rowLabel.isEmpty())
         rowLabel = tableColumnNameOf(this);
@@ -354,6 +362,9 @@ void GlobalTextFieldWidget::nameEditor()
                 nameEditor();
         });
     }
+    // Nothing better than an example value: named by it until a row or column names the field.
+    if (rowLabel.isEmpty() && !m_options.hint.isEmpty())
+        rowLabel = m_options.hint;
     if (rowLabel.isEmpty() || (!ed->accessibleName().isEmpty() && ed->accessibleName() != m_rowLabelName))
         return;
     m_rowLabelName = rowLabel;
@@ -457,7 +468,7 @@ void GlobalTextFieldWidget::onEdited()
 void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_options.label.isEmpty() && m_options.hint.isEmpty()) {
+    if (!namedByOwnWords()) {
         m_nameAgainQueued = false;
         nameEditor();
     }
@@ -487,8 +498,8 @@ void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Placed anew, a field without label or hint may stand in another row or column.
-    if (watched == editor() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && m_options.label.isEmpty() && m_options.hint.isEmpty() && isVisible())
+    if (watched == editor() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !namedByOwnWords()
+        && isVisible())
         nameEditor();
     if (watched == editor() && event->type() == QEvent::MouseButtonRelease && m_options.onTap)
         m_options.onTap();

@@ -170,6 +170,8 @@ private:
     void selectText();
     void rebuildSuffix();
     void showError(const std::optional<QString>& error);
+    // Whether its label or hint names it; else its form row or table column does.
+    bool namedByOwnWords() const;
     // The editor is named by the label (the hint when there is none) for assistive technology.
     void nameEditor();
     void restyleBox();

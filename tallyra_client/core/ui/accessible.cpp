@@ -6,10 +6,13 @@
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -68,11 +71,16 @@ void nameByCatalogue(QWidget* w, std::function<QString(const AppLocalizations&)>
     retranslateOnLanguageChange(w, rename);
 }
 
+namespace {
+const char* const readWithItsValue = "tallyraReadWithItsValue";
+} // namespace
+
 QString accessibleTextsIn(const QWidget* w)
 {
     QStringList texts;
     for (QWidget* child : w->findChildren<QWidget*>()) {
-        if (!child->isVisibleTo(w))
+        // A label its value reads with is read there.
+        if (!child->isVisibleTo(w) || child->property(readWithItsValue).toBool())
             continue;
         // A static text, or a widget that paints its text and is named by it.
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
@@ -128,6 +136,20 @@ void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts)
                                     shown << text.simplified();
                             return shown.join(QStringLiteral(", "));
                         }});
+}
+
+void setAccessibleValueOf(QLabel* value, const QWidget* label)
+{
+    QPointer<const QWidget> labelOf(label);
+    const_cast<QWidget*>(label)->setProperty(readWithItsValue, true);
+    if (auto* shownLabel = qobject_cast<QLabel*>(const_cast<QWidget*>(label)))
+        shownLabel->setBuddy(value);
+    setAccessiblePaintedTexts(value, [value, labelOf] {
+        const QString shown = Qt::mightBeRichText(value->text())
+            ? QTextDocumentFragment::fromHtml(value->text()).toPlainText()
+            : value->text();
+        return QStringList{labelOf ? accessibleTextOf(labelOf) : QString(), shown};
+    });
 }
 
 QString accessibleTextOf(const QWidget* w)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace tallyra {
@@ -54,6 +55,10 @@ void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocaliz
 // A widget that paints its texts (a list row's cells) reads as a static text of them, as they are
 // when read: the texts that say something, in order, joined by ", ".
 void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts);
+
+// A value shown beside its label (an amount and what it is): the value reads as a static text of
+// the label and itself, "Betalt, NOK 700,00", as both read when read.
+void setAccessibleValueOf(QLabel* value, const QWidget* label);
 
 // What w shows to a reader: the texts inside it, else the name of a picture or animation it
 // shows (a working indicator's "Loading").

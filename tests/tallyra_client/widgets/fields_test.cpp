@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
@@ -38,6 +39,7 @@
 #include "widgets/date_field.h"
 #include "widgets/expansion_panel.h"
 #include "widgets/global_dialog.h"
+#include "widgets/key_values.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/pin_eye_button.h"
 #include "widgets/rich_text.h"
@@ -667,6 +669,54 @@ TEST(SharedControlNames, WhatAWidgetSaysOfItselfHoldsAlsoAfterAReaderAskedForIt)
     }
 }
 
+// An amount shown beside its label reads as one text with it, as a reader walks the view: the
+// label's text as it is when read, also one changed after the view was made.
+TEST(SharedControlNames, AnAmountShownBesideItsLabelReadsWithIt)
+{
+    struct Case {
+        const char* kind;
+        // The view, its label and its value.
+        std::function<std::tuple<QWidget*, QLabel*, QLabel*>()> make;
+    };
+    const Case cases[] = {
+        {"key value",
+         [] {
+             auto* w = new GlobalKeyValueWidget(QStringLiteral("Betalt"), QStringLiteral("NOK 700,00"));
+             return std::tuple{static_cast<QWidget*>(w), w->labelView(), w->valueView()};
+         }},
+        {"key values (the till report's rows)",
+         [] {
+             const KeyValueEntry first = KeyValueEntry::text(QStringLiteral("Betalt"), QStringLiteral("NOK 700,00"));
+             const KeyValueEntry second = KeyValueEntry::text(QStringLiteral("Uttak"), QStringLiteral("200,00"));
+             auto* w = new GlobalIntrinsicKeyValuesWidget({}, {first, second});
+             return std::tuple{static_cast<QWidget*>(w), qobject_cast<QLabel*>(first.label),
+                               qobject_cast<QLabel*>(first.value)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto [made, label, value] = c.make();
+        std::unique_ptr<QWidget> view(made);
+        ASSERT_TRUE(label && value);
+        view->show();
+        QStringList read;
+        test::walkAccessible(view.get(), [&](QAccessibleInterface* iface) {
+            if (iface->object() == value)
+                read << iface->text(QAccessible::Name);
+        });
+        EXPECT_EQ(read, QStringList{QStringLiteral("Betalt, NOK 700,00")});
+        // Read once where the view is read by the texts in it (a row, a pane).
+        EXPECT_TRUE(accessibleTextsIn(view.get()).startsWith(QStringLiteral("Betalt, NOK 700,00")))
+            << accessibleTextsIn(view.get()).toStdString();
+        label->setText(QStringLiteral("Vekslepenger"));
+        value->setText(QStringLiteral("NOK 52,00"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(value);
+        EXPECT_EQ(iface->role(), QAccessible::StaticText);
+        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Vekslepenger, NOK 52,00"));
+        EXPECT_EQ(test::namelessControls(view.get()), QStringList());
+    }
+}
+
 // A painted mark reads as a check box or radio button named by its row's label, with its state.
 TEST(SharedControlNames, AMarkReadsAsItsKindByItsRowsLabelWithItsState)
 {
@@ -787,7 +837,13 @@ TEST(SharedControlNames, AControlWithoutALabelIsNamedByWhatStandsForOne)
         true, [](bool) {}, nullptr);
     toggle->switchButton()->setToolTip(QStringLiteral("Disable rule"));
     auto* phone = new GlobalPhoneNumberInputWidget(GlobalPhoneNumberInputOptions{});
-    for (QWidget* w : QList<QWidget*>{filter, unset, print, toggle, phone})
+    // An amount whose hint is an example value, beside its payment method's name.
+    auto* cash = new QWidget;
+    auto* cashRow = new QHBoxLayout(cash);
+    cashRow->addWidget(new QLabel(QStringLiteral("Kontant")));
+    auto* amount = new GlobalTextFieldWidget({.hint = QStringLiteral("0")});
+    cashRow->addWidget(amount);
+    for (QWidget* w : QList<QWidget*>{filter, unset, print, toggle, phone, cash})
         column->addWidget(w);
     window.show();
     const AppLocalizations& l = AppLocalizations::current();
@@ -806,6 +862,8 @@ TEST(SharedControlNames, AControlWithoutALabelIsNamedByWhatStandsForOne)
          nullptr},
         {"a phone field with neither label nor hint", phone->findChild<QLineEdit*>(QStringLiteral("phoneNumberEditor")),
          QAccessible::EditableText, l.mobile(), nullptr},
+        {"a field whose hint is an example value", amount->editor(), QAccessible::EditableText,
+         QStringLiteral("Kontant"), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

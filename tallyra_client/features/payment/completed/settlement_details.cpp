@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"
@@ -99,6 +100,7 @@ QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& t
     QFont f = amountLabel->font();
     f.setWeight(QFont::DemiBold);
     amountLabel->setFont(f);
+    setAccessibleValueOf(amountLabel, titleLabel);
     column->addWidget(titleLabel);
     column->addWidget(amountLabel);
     if (!foreign.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "core/extensions/view_context_extensions.h"
 #include "core/money/price.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
@@ -80,8 +81,8 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     profit->setText(AppLocalizations::current().revenue());
     m_marginAmount = settlementAmount(m_marginBox, 300);
     // Each amount is read with its label.
-    cm->setBuddy(m_marginPercent);
-    profit->setBuddy(m_marginAmount);
+    setAccessibleValueOf(m_marginPercent, cm);
+    setAccessibleValueOf(m_marginAmount, profit);
     margin->addWidget(cm, 0, 0);
     margin->addWidget(m_marginPercent, 0, 1);
     margin->addWidget(profit, 1, 0);
@@ -97,7 +98,7 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     m_totalLabel = settlementLabel(m_totalBox, 400, Qt::AlignLeft);
     m_totalAmount = settlementAmount(m_totalBox, 600);
     m_totalAmount->setObjectName(QStringLiteral("settlementTotalAmount"));
-    m_totalLabel->setBuddy(m_totalAmount);
+    setAccessibleValueOf(m_totalAmount, m_totalLabel);
     first->addWidget(m_totalLabel);
     first->addWidget(m_totalAmount, 1);
     total->addLayout(first);
@@ -110,8 +111,8 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     m_remainingLabel = settlementLabel(m_prePaid, 400, Qt::AlignLeft);
     m_remainingLabel->setText(AppLocalizations::current().prePaidRemaining());
     m_remainingAmount = settlementAmount(m_prePaid, 600);
-    m_prePaidLabel->setBuddy(m_prePaidAmount);
-    m_remainingLabel->setBuddy(m_remainingAmount);
+    setAccessibleValueOf(m_prePaidAmount, m_prePaidLabel);
+    setAccessibleValueOf(m_remainingAmount, m_remainingLabel);
     pre->addWidget(m_prePaidLabel, 0, 0);
     pre->addWidget(m_prePaidAmount, 0, 1);
     pre->addWidget(m_remainingLabel, 1, 0);

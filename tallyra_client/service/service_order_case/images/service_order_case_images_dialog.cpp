@@ -563,6 +563,8 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
     if (shape == m_viewerShape)
         return;
     m_viewerShape = shape;
+    // A reader hears which file the viewer shows, whether it shows it yet or not.
+    m_picture->setAccessibleName(a.name.isEmpty() ? l.serviceOrderCaseImagesListName() : a.name);
     m_picture->setPicture(QPixmap());
     // Named by its asset whatever it shows: a focus stop while the picture loads, fails or is a file.
     m_picture->setAccessibleName(QStringLiteral("ServiceOrderCaseImage-") + a.assetUid);

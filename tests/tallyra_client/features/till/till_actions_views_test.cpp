@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -257,6 +258,8 @@ TEST_F(TillActionsViewsTest, AReportWithADifferenceWantsAWordedComment)
     // What was taken out of the drawer is called a withdrawal, as the X/Z report calls it.
     EXPECT_EQ(shownText("reportWithdrawalLabel"), "Withdrawal");
     EXPECT_EQ(shownText("reportWithdrawal"), "200,00");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find<QWidget>("reportWithdrawal"))->text(QAccessible::Name),
+              QStringLiteral("Withdrawal, 200,00"));
     EXPECT_EQ(shownText("reportBankDepositLabel"), "Amount to bank/safe");
     EXPECT_EQ(shownText("reportTill"), "4 - Disk");
     EXPECT_EQ(shownText("reportStore"), "Storgata");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -878,6 +879,13 @@ TEST_F(PaymentStepsViewsTest, TheChangeTileNamesTheMoneyHandedBackInEveryLanguag
         auto* title = tile->findChild<QLabel*>(QStringLiteral("settlementAmountTitle"));
         ASSERT_TRUE(title) << c.language;
         EXPECT_EQ(title->text(), QString::fromUtf8(c.title)) << c.language;
+        // The amount reads with what it is.
+        auto* amount = tile->findChild<QLabel*>(QStringLiteral("settlementAmountValue"));
+        ASSERT_TRUE(amount) << c.language;
+        EXPECT_TRUE(amount->text().endsWith(QStringLiteral("51,00"))) << c.language;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(amount)->text(QAccessible::Name),
+                  QString::fromUtf8(c.title) + QStringLiteral(", ") + amount->text())
+            << c.language;
     }
     LocalizationScope::instance().setAppLanguageCode(before);
 }

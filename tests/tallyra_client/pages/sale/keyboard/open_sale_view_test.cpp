@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -1436,6 +1437,10 @@ TEST_F(OpenSale, TheSettlementShowsRefundsPrePaymentsAndIsMutedWhileSelected)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->totalLabel()->text(), QStringLiteral("Payment"));
     EXPECT_EQ(withoutAmountGrouping(s->totalAmount()->text()), QStringLiteral("-50,00"));
+    // The amount reads with its label, as the label reads now.
+    const QString read = QAccessible::queryAccessibleInterface(s->totalAmount())->text(QAccessible::Name);
+    EXPECT_TRUE(read.startsWith(QStringLiteral("Payment, "))) << read.toStdString();
+    EXPECT_EQ(withoutAmountGrouping(read.mid(9)), QStringLiteral("-50,00"));
     EXPECT_EQ(s->totalBoxColor(), QColor::fromRgba(0xFFD5110F));
     EXPECT_FALSE(s->prePaidRows()->isVisible());
     QTest::mouseClick(s, Qt::LeftButton);

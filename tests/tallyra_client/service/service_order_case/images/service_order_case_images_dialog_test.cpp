@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -373,4 +374,61 @@ TEST_F(ServiceOrderCaseImagesDialogTest, EscapeIsRefusedWhileAWriteRunsAndCloses
     test::runTask(std::move(renaming));
     test::tap(Qt::Key_Escape);
     EXPECT_TRUE(test::pumpUntil([&] { return closed; }));
+}
+
+// The viewer takes the keys in every state it shows a file in, and a reader hears which file it
+// is: while the picture is still being read, once it shows, when it cannot be read or fetched,
+// and for a file that is no picture.
+TEST_F(ServiceOrderCaseImagesViewTest, TheViewerIsNamedByTheFileItShowsInEveryState)
+{
+    const struct {
+        const char* state;
+        ServiceOrderAsset asset;
+        api::HttpResponse answer;
+        bool settled;
+        const char* shown; // the object name of what the viewer shows, empty: the picture itself
+    } cases[] = {
+        {"being read", viewAsset("pic-1", "front-wheel.png", "image/png"),
+         RecordingClient::respond(200, viewPng(Qt::red), QStringLiteral("image/png")), false,
+         "ServiceOrderCaseImageLoading"},
+        {"shown", viewAsset("pic-1", "front-wheel.png", "image/png"),
+         RecordingClient::respond(200, viewPng(Qt::red), QStringLiteral("image/png")), true, ""},
+        {"not a picture after all", viewAsset("pic-1", "front-wheel.png", "image/png"),
+         RecordingClient::respond(200, "not an image", QStringLiteral("image/png")), true,
+         "ServiceOrderCaseImageProblem"},
+        {"not fetched", viewAsset("pic-1", "front-wheel.png", "image/png"), RecordingClient::respond(500, "{}"), true,
+         "ServiceOrderCaseImageProblem"},
+        {"a file", viewAsset("pdf-1", "invoice.pdf", "application/pdf"), RecordingClient::respond(200, "{}"), true,
+         "ServiceOrderCaseImageFileView"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        client->answer = c.answer;
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        cubit = std::make_shared<ServiceOrderCaseImagesCubit>(
+            AssetRepository(test::coreApiOver(client)), QList<ServiceOrderAsset>{c.asset}, false,
+            []() -> QCoro::Task<std::optional<QList<ServiceOrderAsset>>> { co_return std::nullopt; },
+            QStringLiteral("so-1"), user);
+        cubit->onInit();
+        view = new ServiceOrderCaseImagesView(cubit);
+        column->addWidget(view);
+        if (c.settled) {
+            const QString shown = QString::fromLatin1(c.shown);
+            ASSERT_TRUE(test::pumpUntil([&] {
+                return shown.isEmpty() ? !view->pictureArea()->picture().isNull()
+                                       : view->pictureArea()->findChild<QWidget*>(shown) != nullptr;
+            }));
+        } else {
+            ASSERT_NE(view->pictureArea()->findChild<QWidget*>(QString::fromLatin1(c.shown)), nullptr)
+                << "looked at before the picture is read";
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view->pictureArea());
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), c.asset.name);
+        delete view;
+        view = nullptr;
+        cubit->close();
+        cubit.reset();
+    }
 }
