@@ -72,9 +72,10 @@ QCoro::Task<QList<WarehouseAccess>> loadWarehouseAccessChoices(WarehouseReposito
                 (*quantities)[row.warehouseUid] += row.quantityStock;
     }
     if (o.onlyLocalWarehouses) {
+        const QString deviceStore = DeviceManager::instance().storeUid();
         QList<WarehouseAccess> local;
         for (const WarehouseAccess& a : kept)
-            if (a.isLocalWarehouse())
+            if (a.isLocalWarehouse(deviceStore))
                 local.append(a);
         kept = local;
     }

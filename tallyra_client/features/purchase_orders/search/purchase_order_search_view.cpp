@@ -319,7 +319,8 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     blocks.emplace_back(
         Columns::currency,
         QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowCurrency"), currency, text))});
-    const qint64 total = order.isInLocalCurrency() ? order.totalCost() : order.totalCostInLocalCurrency();
+    const qint64 total =
+        order.isInLocalCurrency(deviceCurrency()) ? order.totalCost() : order.totalCostInLocalCurrency();
     blocks.emplace_back(Columns::total,
                         QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowTotal"),
                                                                         Price::fromInt(total).displayable(), text))});

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -238,7 +239,8 @@ QCoro::Task<bool> onCheckCustomerRequiredForCentralWarehouse(QWidget* context, s
     const Order* open = sale->state().openOrder();
     if (!open)
         co_return true;
-    if (!open->hasOrderItemsFromCentralWarehouse() || !open->customerUid.isEmpty())
+    if (!open->hasOrderItemsFromCentralWarehouse(DeviceManager::instance().centralWarehouseUid())
+        || !open->customerUid.isEmpty())
         co_return true;
     QPointer<QWidget> view(context);
     SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();

@@ -62,7 +62,7 @@ OrderExitFlags OrderExitFlags::of(const SaleState& state)
         return f;
     f.totalIsNegative = order->orderTotals.grandTotal < 0;
     f.isOffer = order->orderType == OrderTypeENUM::offer;
-    f.canParkWithDate = order->orderCanBeParkedWithValidUntilDate();
+    f.canParkWithDate = order->orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo());
     f.mustBeConfirmed = state.orderShouldBeConfirmedNotParked();
     f.discountAvailable = state.isOrderDiscountAvailable();
     f.deleteAllowed = order->isDeleteAllowed();

@@ -476,7 +476,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     leave.large = !featured && !compact;
     leave.disabled = selected;
     if (!state.orderShouldBeConfirmedNotParked()) {
-        if (order.orderCanBeParkedWithValidUntilDate() && !selected) {
+        if (order.orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()) && !selected) {
             MoreOptions menu;
             menu.direction = Qt::TopEdge;
             GlobalButtonOptionsItem setDate;

@@ -168,9 +168,10 @@ protected:
 TEST_F(LocalWarehouse, OnlyTheDeviceStoresWarehousesAreLocalWhateverTheirName)
 {
     const WarehouseAccessListResponse access = accessPage();
-    EXPECT_TRUE(access.items[0].isLocalWarehouse());
-    EXPECT_FALSE(access.items[1].isLocalWarehouse()) << "same warehouse name, another store";
-    EXPECT_TRUE(access.items[2].isLocalWarehouse());
+    EXPECT_TRUE(access.items[0].isLocalWarehouse(DeviceManager::instance().storeUid()));
+    EXPECT_FALSE(access.items[1].isLocalWarehouse(DeviceManager::instance().storeUid()))
+        << "same warehouse name, another store";
+    EXPECT_TRUE(access.items[2].isLocalWarehouse(DeviceManager::instance().storeUid()));
 }
 
 TEST(StockRequests, BodiesOfAMoveAnAdjustmentAndAStockSearch)

@@ -231,7 +231,9 @@ TEST(PurchaseOrderModel, LocalCurrencyIsAnEmptyCodeOrTheDevicesCurrency)
          {CurrencyRow{"", true}, CurrencyRow{"NOK", true}, CurrencyRow{"EUR", false}, CurrencyRow{"nok", false}}) {
         auto json = purchaseOrderJson();
         json["currency"]["code"] = row.code;
-        EXPECT_EQ(purchaseOrderOf(json).isInLocalCurrency(), row.local) << row.code;
+        EXPECT_EQ(purchaseOrderOf(json).isInLocalCurrency(DeviceManager::instance().deviceInfo().currencyCode()),
+                  row.local)
+            << row.code;
     }
 }
 
