@@ -6,7 +6,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
 // ---- Sale: gift card lines
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/repository/giftcard_repository.h"
 #include "features/sale/giftcard/giftcard_product_input_dialog.h"
 // ----

@@ -1,8 +1,8 @@
 #include "app/main/rma_order_openers.h"
 
-#include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"

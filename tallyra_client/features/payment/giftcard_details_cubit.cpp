@@ -1,7 +1,7 @@
 #include "features/payment/giftcard_details_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "data/device/device_manager.h"
 #include "data/repository/giftcard_repository.h"
 #include "data/user/user_manager.h"
 

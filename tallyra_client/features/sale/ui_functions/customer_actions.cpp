@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/app_localizations.h"

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "features/orders/sections/order_action_button.h"
 #include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"

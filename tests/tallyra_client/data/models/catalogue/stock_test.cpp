@@ -5,12 +5,12 @@
 
 #include <QTemporaryDir>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "catalogue_fixtures.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/device_info.h"
 #include "data/models/stock/adjust_stock_request.h"
 #include "data/models/stock/move_stock_request.h"
