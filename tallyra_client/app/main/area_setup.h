@@ -57,13 +57,7 @@ void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ---- Back office
 // Reports, campaigns, purchasing, receiving and returns to suppliers.
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
-// The campaigns page of the main menu, over the run's repositories.
-void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The menu row "Internal order" (the transfers between stores) and the opener of one transfer
-// for the stock history, over the run's repositories.
-void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The add products button of the active purchase order, over the run's repositories.
-void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp& root);
+// Its screens that join no other area: backoffice/setup/backoffice_screens.h.
 // The purchase requests and the suppliers pages of the main menu. The root context outlives the targets.
 void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----

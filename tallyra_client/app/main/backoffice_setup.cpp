@@ -2,20 +2,32 @@
 #include "app/main/purchase_order_openers.h"
 #include "app/main/report_menu_targets.h"
 #include "app/main/rma_order_openers.h"
+#include "backoffice/setup/backoffice_screens.h"
 
 namespace tallyra {
+
+namespace {
+
+// A menu setup of the back office's own, which needs no root.
+MenuTargetsSetup own(void (*registerTargets)(AppMenuTargets&))
+{
+    return [registerTargets](AppMenuTargets& targets, TallyraSalesApp&) { registerTargets(targets); };
+}
+
+} // namespace
 
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {
     // The purchase order dialogs the counter features open.
     registerPurchaseOrderOpeners(root);
-    registerPurchaseOrderAddProductsOpeners(root);
+    registerPurchaseOrderAddProductsOpeners();
     // The stock and the serial history: their reads and the document dialogs they open.
     registerHistoryReportOpeners(root);
     // The return-to-supplier order dialog and the photo choice it offers.
-    registerRMAOrderOpeners(root);
-    menus << registerReportMenuTargets << registerCampaignMenuTargets << registerPurchaseOrderMenuTargets
-          << registerRMAOrderMenuTargets << registerPurchasingMenuTargets << registerInternalPurchaseOrderMenuTargets;
+    registerRMAOrderOpeners();
+    menus << registerReportMenuTargets << own(registerCampaignMenuTargets) << registerPurchaseOrderMenuTargets
+          << own(registerRMAOrderMenuTargets) << registerPurchasingMenuTargets
+          << own(registerInternalPurchaseOrderMenuTargets);
 }
 
 } // namespace tallyra

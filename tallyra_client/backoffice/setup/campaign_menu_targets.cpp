@@ -1,6 +1,5 @@
-#include "app/main/area_setup.h"
+#include "backoffice/setup/backoffice_screens.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/campaigns_page.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
@@ -10,7 +9,7 @@
 
 namespace tallyra {
 
-void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+void registerCampaignMenuTargets(AppMenuTargets& targets)
 {
     // The page opens a campaign, new or found, in its dialog.
     openerSet<CampaignDialogOpeners>().openCampaignDialog = [](QWidget* context,

@@ -1,6 +1,5 @@
-#include "app/main/area_setup.h"
+#include "backoffice/setup/backoffice_screens.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
 #include "backoffice/report/history_report_openers.h"
 #include "data/repository/repository_holder.h"
@@ -20,7 +19,7 @@ InternalPurchaseOrderDialogRepositories internalPurchaseOrderDialogRepositories(
 
 } // namespace
 
-void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets)
 {
     targets.pages.insert(AppPageENUM::purchaseAndReceivementInternalPurchase, [](QWidget*) -> QWidget* {
         RepositoryHolder* held = rootRepositories();

@@ -1,6 +1,5 @@
-#include "app/main/area_setup.h"
+#include "backoffice/setup/backoffice_screens.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "data/repository/repository_holder.h"
@@ -9,7 +8,7 @@
 
 namespace tallyra {
 
-void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp&)
+void registerPurchaseOrderAddProductsOpeners()
 {
     PurchaseOrderDialogBodyWidget::activeActionsBuilder() = [](FocusNode* mainAction) -> QList<QWidget*> {
         RepositoryHolder* held = rootRepositories();

@@ -1,7 +1,7 @@
+#include "backoffice/setup/backoffice_screens.h"
+
 #include <QPointer>
 
-#include "app/main/rma_order_openers.h"
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
 #include "backoffice/rma_orders/rma_order_open/add_product/rma_order_add_product_button.h"
@@ -60,7 +60,7 @@ QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, Pur
 
 } // namespace
 
-void registerCreateRMAOrderOpeners(TallyraSalesApp&)
+void registerCreateRMAOrderOpeners()
 {
     openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog =
         [](QWidget* context, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
@@ -85,7 +85,7 @@ void registerCreateRMAOrderOpeners(TallyraSalesApp&)
     };
 }
 
-void registerRMAOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+void registerRMAOrderMenuTargets(AppMenuTargets& targets)
 {
     targets.pages.insert(AppPageENUM::purchaseAndReceivementRmaOrders, [](QWidget*) -> QWidget* {
         RepositoryHolder* held = rootRepositories();
