@@ -6,16 +6,6 @@
 
 namespace tallyra {
 
-namespace {
-
-// A menu setup of the back office's own, which needs no root.
-MenuTargetsSetup own(void (*registerTargets)(AppMenuTargets&))
-{
-    return [registerTargets](AppMenuTargets& targets, TallyraSalesApp&) { registerTargets(targets); };
-}
-
-} // namespace
-
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {
     // The purchase order dialogs the counter features open.
@@ -25,9 +15,9 @@ void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     registerHistoryReportOpeners(root);
     // The return-to-supplier order dialog and the photo choice it offers.
     registerRMAOrderOpeners();
-    menus << registerReportMenuTargets << own(registerCampaignMenuTargets) << registerPurchaseOrderMenuTargets
-          << own(registerRMAOrderMenuTargets) << registerPurchasingMenuTargets
-          << own(registerInternalPurchaseOrderMenuTargets);
+    menus << registerReportMenuTargets << ownMenuTargets(registerCampaignMenuTargets)
+          << registerPurchaseOrderMenuTargets << ownMenuTargets(registerRMAOrderMenuTargets)
+          << registerPurchasingMenuTargets << ownMenuTargets(registerInternalPurchaseOrderMenuTargets);
 }
 
 } // namespace tallyra

@@ -1,6 +1,5 @@
-#include "app/main/area_setup.h"
+#include "service/setup/workshop_setup.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "data/repository/service_repository.h"
@@ -9,7 +8,7 @@
 
 namespace tallyra {
 
-void registerShipmentActOpeners(TallyraSalesApp&)
+void registerShipmentActOpeners()
 {
     ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
     repositories.service = [] {

@@ -1,6 +1,5 @@
-#include "app/main/area_setup.h"
+#include "features/setup/counter_screens.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/deliveries/change_delivery_dialogs.h"
@@ -11,7 +10,7 @@
 
 namespace tallyra {
 
-void registerDeliveryOpeners(TallyraSalesApp&)
+void registerDeliveryOpeners()
 {
     openerSet<FeatureDialogOpeners>().openDeliveryDialog =
         [](QWidget* context, QString deliveryUid, QString orderUid,
@@ -78,7 +77,7 @@ DeliveriesPageContext deliveriesPageContext(RepositoryHolder& held)
 
 } // namespace
 
-void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+void registerDeliveryMenuTargets(AppMenuTargets& targets)
 {
     targets.pages.insert(AppPageENUM::orderHandlingDeliveries, [](QWidget*) -> QWidget* {
         RepositoryHolder* held = rootRepositories();

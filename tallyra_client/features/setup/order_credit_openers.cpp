@@ -1,4 +1,4 @@
-#include "app/main/area_setup.h"
+#include "features/setup/counter_screens.h"
 
 #include "core/state/spawn.h"
 #include "data/models/order/order.h"

@@ -1,6 +1,5 @@
-#include "app/main/area_setup.h"
+#include "features/setup/counter_screens.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_package_repository.h"
@@ -16,7 +15,7 @@
 
 namespace tallyra {
 
-void registerProductInfoOpeners(TallyraSalesApp&)
+void registerProductInfoOpeners()
 {
     openerSet<FeatureDialogOpeners>().openProductInfoDialog = [](QWidget* context, const QString& productUid) {
         RepositoryHolder* held = rootRepositories();
