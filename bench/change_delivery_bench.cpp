@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "bench_smoke.h"
+#include "data/device/device_manager.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
 #include "features/sale/order_delivery/order_delivery_cubit.h"
 #include "support/device_context_fixture.h"

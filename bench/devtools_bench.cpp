@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 
+#include "app/devtools/cubit/devtools_state.h"
+#include "app/devtools/http_log_item_open/json_tree_model.h"
 #include "bench_smoke.h"
-#include "devtools/cubit/devtools_state.h"
-#include "devtools/http_log_item_open/json_tree_model.h"
 
 using namespace tallyra;
 

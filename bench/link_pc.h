@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "app/api_clients.h"
-#include "app/device/device_manager.h"
 #include "core/root/app_root.h"
+#include "data/device/device_manager.h"
 #include "data/network/network_manager.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "app/api_clients.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "app/main/startup.h"
 #include "bench_smoke.h"
 #include "child_process.h"
 #include "core/config/env_variables.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/network/network_manager.h"
 #include "link_pc.h"
 #include "standin/server.h"

@@ -26,8 +26,8 @@ foreach(_flag -Wl,--pack-dyn-relocs=relr -Wl,-z,pack-relative-relocs)
 endforeach()
 
 # tallyra_layer(<name> FOLDERS <folder>... [LINKS <target>...])
-# The folders are paths below the current source folder. A folder claimed by a lower layer
-# (app/device) is left out of a higher layer's folder that holds it (app). Every *build.cmake
+# The folders are paths below the current source folder. A folder claimed by a lower layer (one
+# below a higher layer's folder) is left out of the higher layer. Every *build.cmake
 # file in the folders is included afterwards with TALLYRA_LAYER naming the target and
 # TALLYRA_LAYER_GEN the folder for generated sources whose headers the layer exports.
 function(tallyra_layer name)

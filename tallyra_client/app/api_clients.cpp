@@ -1,9 +1,9 @@
 #include "app/api_clients.h"
 
-#include "app/device/device_manager.h"
+#include "app/devtools/http_log/http_logger_middleware.h"
+#include "data/device/device_manager.h"
 #include "data/network/network_manager.h"
 #include "data/user/user_manager.h"
-#include "devtools/http_log/http_logger_middleware.h"
 #include "http/ensure_internet_connection_middleware.h"
 #include "http/global_device_auth_middleware.h"
 #include "http/global_user_auth_middleware.h"

@@ -1,15 +1,15 @@
 #include "auth/auth_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "app/devtools/http_log/http_log_repository.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/device/device_manager.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"
 #include "data/repository/repository_frame.h"
 #include "data/user/user_manager.h"
-#include "devtools/http_log/http_log_repository.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 

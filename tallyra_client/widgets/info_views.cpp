@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/device/device_manager.h"
 #include "core/config/build_info.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_manager.h"
 #include "data/models/purchasing/supply_forecast_item.h"
 #include "l10n/app_localizations.h"
 #include "widgets/content_box.h"

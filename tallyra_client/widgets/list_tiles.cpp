@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
@@ -18,6 +17,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "widgets/buttons.h"
 #include "widgets/flow_layout.h"
 #include "widgets/rich_text.h"

@@ -3,11 +3,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "app/device/device_manager.h"
 #include "core/layout/single_child.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"

@@ -9,14 +9,14 @@
 #include <QTest>
 
 #include "app/authenticated/authenticated_app.h"
-#include "app/device/device_storage.h"
-#include "app/device/unfinished_receipts.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "core/storage/key_value_store.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_storage.h"
+#include "data/device/unfinished_receipts.h"
 #include "data/repository/repository_holder.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/navigation/app_page_cubit.h"

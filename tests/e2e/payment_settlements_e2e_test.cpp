@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/keyboard/key_router.h"
@@ -20,6 +19,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/authenticated/authenticated_app.h"
-#include "app/device/device_manager.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
@@ -23,6 +22,7 @@
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_page.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/repository_holder.h"

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/main/area_setup.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -33,6 +32,7 @@
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
+#include "features/setup/counter_screens.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"

@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/async_data.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_order_item.h"
 #include "data/models/service/service_order_requests.h"
 #include "data/repository/repository_holder.h"

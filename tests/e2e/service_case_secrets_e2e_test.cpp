@@ -7,6 +7,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/devtools/cubit/devtools_cubit.h"
+#include "app/devtools/http_log/http_log_curl.h"
+#include "app/devtools/http_log/http_log_exclude_repository.h"
+#include "app/devtools/http_log/http_log_repository.h"
+#include "app/devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -14,11 +19,6 @@
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "data/user/user_manager.h"
-#include "devtools/cubit/devtools_cubit.h"
-#include "devtools/http_log/http_log_curl.h"
-#include "devtools/http_log/http_log_exclude_repository.h"
-#include "devtools/http_log/http_log_repository.h"
-#include "devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"

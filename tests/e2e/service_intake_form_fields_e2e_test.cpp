@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/service_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/repository/repository_holder.h"
 #include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"

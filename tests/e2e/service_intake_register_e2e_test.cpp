@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/devtools/cubit/devtools_cubit.h"
+#include "app/devtools/http_log/http_log_curl.h"
+#include "app/devtools/http_log/http_log_exclude_repository.h"
+#include "app/devtools/http_log/http_log_repository.h"
+#include "app/devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "data/user/user_manager.h"
-#include "devtools/cubit/devtools_cubit.h"
-#include "devtools/http_log/http_log_curl.h"
-#include "devtools/http_log/http_log_exclude_repository.h"
-#include "devtools/http_log/http_log_repository.h"
-#include "devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "fault_proxy.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"

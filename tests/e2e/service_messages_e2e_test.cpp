@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
 #include "data/models/tenant_user.h"

@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/money/price.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/customer_repository.h"

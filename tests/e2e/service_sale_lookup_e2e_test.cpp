@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/user/user_manager.h"

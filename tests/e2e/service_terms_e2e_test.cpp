@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/devtools/http_log/http_log_exclude_repository.h"
+#include "app/devtools/http_log/http_log_repository.h"
+#include "app/devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -21,9 +24,6 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
 #include "data/user/user_manager.h"
-#include "devtools/http_log/http_log_exclude_repository.h"
-#include "devtools/http_log/http_log_repository.h"
-#include "devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/terms/service_order_status_terms_held.h"

@@ -7,11 +7,11 @@
 #include <functional>
 #include <map>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"

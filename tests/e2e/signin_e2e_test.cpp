@@ -8,8 +8,6 @@
 #include <QTest>
 
 #include "app/crash_reporter/crash_reporter.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
@@ -25,6 +23,8 @@
 #include "core/state/requests_in_flight.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/network/network_manager.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"

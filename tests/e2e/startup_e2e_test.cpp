@@ -19,8 +19,6 @@
 #include <functional>
 
 #include "app/crash_reporter/crash_reporter.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app_view.h"
@@ -33,6 +31,8 @@
 #include "auth/auth_cubit.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/network/network_manager.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/api_clients.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/network/network_manager.h"
 #include "standin/server.h"
 #include "support/pump.h"

@@ -3,12 +3,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/user/user_manager.h"
 #include "support/run_task.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/receipt/receipt_response.h"

@@ -10,8 +10,6 @@
 
 #include "app/api_clients.h"
 #include "app/crash_reporter/crash_reporter.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app_view.h"
 #include "app/main/view_failure.h"
@@ -22,6 +20,8 @@
 #include "core/state/requests_in_flight.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/network/network_manager.h"
 #include "data/network/reachability_checker.h"
 #include "data/user/user_manager.h"

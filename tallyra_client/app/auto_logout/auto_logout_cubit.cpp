@@ -1,7 +1,7 @@
 #include "app/auto_logout/auto_logout_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/requests_in_flight.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 
 namespace tallyra {

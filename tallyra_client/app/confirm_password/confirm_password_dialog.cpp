@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
-#include "app/device/device_manager.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/root/app_routes.h"
@@ -19,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/auth/pin_hold.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"

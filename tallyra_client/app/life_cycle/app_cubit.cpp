@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/repository/device_repository.h"
 
 namespace tallyra {

@@ -5,8 +5,8 @@
 
 #include "core/diagnostics/exception_message.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order.h"
 #include "data/repository/order_repository.h"
 #include "features/sale/sale_cubit/sale_cubit.h"

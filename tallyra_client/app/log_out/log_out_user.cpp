@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order.h"
 #include "data/user/user_manager.h"
 #include "features/navigation/app_menu_items.h"

@@ -8,11 +8,15 @@ namespace tallyra {
 
 class TallyraSalesApp;
 struct AppMenuTargets;
-class FeatureDialogOpeners;
 struct NotificationSearchContext;
 
 // Rows of the main menu that an area adds when the menu targets are first built.
 using MenuTargetsSetup = std::function<void(AppMenuTargets& targets, TallyraSalesApp& root)>;
+// The rows of an area's own setup folder, which takes no root.
+inline MenuTargetsSetup ownMenuTargets(void (*registerTargets)(AppMenuTargets& targets))
+{
+    return [registerTargets](AppMenuTargets& targets, TallyraSalesApp&) { registerTargets(targets); };
+}
 
 // Each area's one setup, called once from registerRootObjects: it fills the opener sets of the
 // screens it builds now and adds its rows of the main menu to menus. Below each, the parts it
@@ -24,18 +28,11 @@ using MenuTargetsSetup = std::function<void(AppMenuTargets& targets, TallyraSale
 // ---- Counter features
 // The counter's customers, products, orders, deliveries, messages and payment.
 void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
-// Registers the delivery dialog with the feature openers, reading the run's repositories at each
-// opening.
-void registerDeliveryOpeners(TallyraSalesApp& root);
-// The deliveries, pickups and sold-not-delivered pages of the main menu.
-void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// Its screens that join no other area: features/setup/counter_screens.h.
 // What the message lists reach, from the root context.
 NotificationSearchContext notificationSearchContext(TallyraSalesApp& root);
 // The message history of the main menu. The root context outlives the targets.
 void registerMessageMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// Registers the return of a found order's lines (the credit dialog) with the feature openers; the
-// run's repositories are read from the root at each opening, none once they are gone.
-void registerOrderCreditOpeners(FeatureDialogOpeners& openers);
 // Registers the order details dialog with the feature openers, reading the run's repositories and
 // the sale at each opening.
 void registerOrderDetailsOpeners(TallyraSalesApp& root);
@@ -47,9 +44,6 @@ void registerOrderSearchOpeners(TallyraSalesApp& root);
 // Installs the sale, the till and the real dialogs of the payment entry, read from the root
 // context while the root lives.
 void registerPaymentEntry(TallyraSalesApp& root);
-// Registers the product information dialog with the feature openers, reading the run's
-// repositories at each opening.
-void registerProductInfoOpeners(TallyraSalesApp& root);
 // The products page of the main menu, over the run's repositories.
 void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----
@@ -57,13 +51,7 @@ void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ---- Back office
 // Reports, campaigns, purchasing, receiving and returns to suppliers.
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
-// The campaigns page of the main menu, over the run's repositories.
-void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The menu row "Internal order" (the transfers between stores) and the opener of one transfer
-// for the stock history, over the run's repositories.
-void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The add products button of the active purchase order, over the run's repositories.
-void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp& root);
+// Its screens that join no other area: backoffice/setup/backoffice_screens.h.
 // The purchase requests and the suppliers pages of the main menu. The root context outlives the targets.
 void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----
@@ -86,9 +74,6 @@ void registerServiceInboxObjects(TallyraSalesApp& root);
 // The shipments page for the service folder's row, and the ways into it from the service inbox
 // and a case's trips.
 void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The repositories that sending and receiving shipment boxes go through: the run's, none once
-// they are gone.
-void registerShipmentActOpeners(TallyraSalesApp& root);
 // ----
 
 // ---- Sale

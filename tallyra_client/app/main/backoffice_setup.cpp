@@ -2,6 +2,7 @@
 #include "app/main/purchase_order_openers.h"
 #include "app/main/report_menu_targets.h"
 #include "app/main/rma_order_openers.h"
+#include "backoffice/setup/backoffice_screens.h"
 
 namespace tallyra {
 
@@ -9,13 +10,14 @@ void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {
     // The purchase order dialogs the counter features open.
     registerPurchaseOrderOpeners(root);
-    registerPurchaseOrderAddProductsOpeners(root);
+    registerPurchaseOrderAddProductsOpeners();
     // The stock and the serial history: their reads and the document dialogs they open.
     registerHistoryReportOpeners(root);
     // The return-to-supplier order dialog and the photo choice it offers.
-    registerRMAOrderOpeners(root);
-    menus << registerReportMenuTargets << registerCampaignMenuTargets << registerPurchaseOrderMenuTargets
-          << registerRMAOrderMenuTargets << registerPurchasingMenuTargets << registerInternalPurchaseOrderMenuTargets;
+    registerRMAOrderOpeners();
+    menus << registerReportMenuTargets << ownMenuTargets(registerCampaignMenuTargets)
+          << registerPurchaseOrderMenuTargets << ownMenuTargets(registerRMAOrderMenuTargets)
+          << registerPurchasingMenuTargets << ownMenuTargets(registerInternalPurchaseOrderMenuTargets);
 }
 
 } // namespace tallyra

@@ -1,6 +1,6 @@
 #include "app/main/before_send_sentry.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 
 namespace tallyra {

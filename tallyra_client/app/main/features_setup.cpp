@@ -5,8 +5,9 @@
 #include "data/repository/root_repositories.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
+#include "features/setup/counter_screens.h"
 // ---- Sale: gift card lines
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/repository/giftcard_repository.h"
 #include "features/sale/giftcard/giftcard_product_input_dialog.h"
 // ----
@@ -40,17 +41,17 @@ void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     // ---- Orders and deliveries: the order details
     registerOrderDetailsOpeners(root);
     // The delivery dialog.
-    registerDeliveryOpeners(root);
+    registerDeliveryOpeners();
     // ----
     // The product information dialog.
-    registerProductInfoOpeners(root);
+    registerProductInfoOpeners();
     // ---- Payment: the entry's sale, till and dialogs
     registerPaymentEntry(root);
     // ----
     registerCustomerDialogOpeners(root);
     registerOrderSearchOpeners(root);
     menus << registerCustomerMenuTargets << registerProductMenuTargets << registerMessageMenuTargets
-          << registerOrderSearchMenuTargets << registerDeliveryMenuTargets;
+          << registerOrderSearchMenuTargets << ownMenuTargets(registerDeliveryMenuTargets);
 }
 
 } // namespace tallyra

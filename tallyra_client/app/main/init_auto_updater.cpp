@@ -1,8 +1,8 @@
 #include "app/main/init_auto_updater.h"
 
-#include "app/device/device_manager.h"
 #include "app/updater/auto_updater.h"
 #include "core/diagnostics/named_log.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

@@ -1,12 +1,12 @@
 #include "app/main/report_menu_targets.h"
 
-#include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/repository/internal_purchase_repository.h"

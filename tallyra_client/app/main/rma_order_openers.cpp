@@ -1,8 +1,8 @@
 #include "app/main/rma_order_openers.h"
 
-#include "app/device/device_manager.h"
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "backoffice/setup/backoffice_screens.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
@@ -18,9 +18,9 @@ RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(RepositoryHolder& 
             r.warehouseRepository()};
 }
 
-void registerRMAOrderOpeners(TallyraSalesApp& root)
+void registerRMAOrderOpeners()
 {
-    registerCreateRMAOrderOpeners(root);
+    registerCreateRMAOrderOpeners();
     RMAOrderOpeners& openers = openerSet<RMAOrderOpeners>();
     openers.openRMAOrderDialog = [](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
         RepositoryHolder* held = rootRepositories();

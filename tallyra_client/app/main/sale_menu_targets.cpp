@@ -3,7 +3,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_user.h"
 #include "app/main/customer_menu_targets.h"
@@ -16,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product_search.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"

@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/device/device_manager.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/delivery_repository.h"

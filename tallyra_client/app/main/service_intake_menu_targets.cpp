@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/device/device_manager.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
+#include "data/device/device_manager.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "data/user/user_manager.h"

@@ -11,7 +11,7 @@ void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     // What the counter's screens open of the workshop: the hand-out after a sale or a delivery, the
     // customer's service orders, the cases linked to an order and the intake for a finished sale.
     setupWorkshop();
-    registerShipmentActOpeners(root);
+    registerShipmentActOpeners();
     registerServiceIntakeSaleLookupOpeners(root);
     // The sale page's open order, for the case's payment.
     openerSet<ServiceOrderCaseSaleHooks>().isOrderOpenInSale = isOpenInSaleOf(root);

@@ -4,7 +4,6 @@
 
 #include "app/auto_logout/auto_logout_listener.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
-#include "app/device/device_manager.h"
 #include "app/life_cycle/app_lifecycle_manager.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
@@ -19,6 +18,7 @@
 #include "auth/auth_listeners.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"

@@ -1,9 +1,9 @@
 #include "app/onboarding/onboarding_cubit.h"
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/device/device_link_request.h"
 #include "data/models/device/device_link_response.h"
 #include "data/models/device_info.h"

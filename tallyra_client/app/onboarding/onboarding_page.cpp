@@ -12,8 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "app/onboarding/connect_to_other_server_dialog.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_rules.h"
@@ -27,6 +25,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/device/device_data.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
+#include "data/device/device_data.h"
 
 namespace tallyra {
 

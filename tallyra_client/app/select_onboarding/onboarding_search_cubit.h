@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/device/device_data.h"
 #include "core/state/cubit.h"
+#include "data/device/device_data.h"
 
 namespace tallyra {
 

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "app/log_out/log_out_user.h"
 #include "app/root/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
@@ -14,6 +13,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/control_styles.h"
+#include "data/device/device_manager.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/repository/auth_repository.h"
 #include "data/repository/device_repository.h"

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "app/log_out/log_out_user.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
@@ -27,6 +26,7 @@
 #include "core/theme/painted_box.h"
 #include "core/time/date_utils.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

@@ -1,8 +1,8 @@
 #include "app/settings/app_settings_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/theme/text_theme.h"
+#include "data/device/device_manager.h"
 #include "data/models/auth/tenant_user_update.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/updater/auto_updater.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/tallyra_user.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "widgets/info_views.h"

@@ -1,6 +1,6 @@
 #include "backoffice/pricelists/pricelist_dropdown.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/repository/price_repository.h"
 #include "l10n/app_localizations.h"
 

@@ -1,7 +1,7 @@
 #include "backoffice/prices/pricelist_price_search_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

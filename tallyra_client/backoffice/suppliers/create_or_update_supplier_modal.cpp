@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -17,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/currencies/currency_dropdown.h"
 #include "features/dropdowns/record_dropdowns.h"

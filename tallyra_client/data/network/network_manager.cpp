@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/run_later.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/auth/login_response.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_device_api.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/notification/notification_search_schema.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/files/base64_encoded_file.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/list_from_tallyra_core.h"
 #include "data/models/order/external_order.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/stock/adjust_stock_request.h"
 #include "data/models/stock/move_stock_request.h"
 #include "data/models/stock/product_search_stock_details.h"

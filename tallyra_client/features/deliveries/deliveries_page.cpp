@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/shortcuts.h"
@@ -13,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/deliveries_search_cubit.h"
 #include "features/delivery_changes/update_deliveries_cubit.h"

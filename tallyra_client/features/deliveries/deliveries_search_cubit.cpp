@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/delivery_changes/update_deliveries_cubit.h"
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"

@@ -4,10 +4,10 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/display_helpers.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_item.h"
 #include "data/models/stock/product_search_stock_details.h"
@@ -72,9 +72,10 @@ QCoro::Task<QList<WarehouseAccess>> loadWarehouseAccessChoices(WarehouseReposito
                 (*quantities)[row.warehouseUid] += row.quantityStock;
     }
     if (o.onlyLocalWarehouses) {
+        const QString deviceStore = DeviceManager::instance().storeUid();
         QList<WarehouseAccess> local;
         for (const WarehouseAccess& a : kept)
-            if (a.isLocalWarehouse())
+            if (a.isLocalWarehouse(deviceStore))
                 local.append(a);
         kept = local;
     }

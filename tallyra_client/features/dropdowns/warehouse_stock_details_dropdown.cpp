@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
-#include "app/device/device_manager.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/display_helpers.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"

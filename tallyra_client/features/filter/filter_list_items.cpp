@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
@@ -13,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/input_decoration_border.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/store_repository.h"

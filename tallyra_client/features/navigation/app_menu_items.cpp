@@ -7,9 +7,9 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/handling/handling.h"
 #include "data/user/user_manager.h"
 #include "features/navigation/page_not_available_dialog.h"

@@ -1,6 +1,6 @@
 #include "features/navigation/app_page_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/handling/handling.h"
 #include "data/repository/handling_repository.h"
 #include "l10n/app_localizations.h"

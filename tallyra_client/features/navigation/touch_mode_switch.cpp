@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
 

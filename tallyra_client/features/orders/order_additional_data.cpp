@@ -1,6 +1,6 @@
 #include "features/orders/order_additional_data.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order_delivery/order_delivery_with_details.h"

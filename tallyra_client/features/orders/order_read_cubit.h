@@ -5,10 +5,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/device/device_manager.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 

@@ -1,8 +1,8 @@
 #include "features/payment/giftcard_details_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/repository/giftcard_repository.h"
 #include "data/user/user_manager.h"
 

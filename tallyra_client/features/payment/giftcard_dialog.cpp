@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -22,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"

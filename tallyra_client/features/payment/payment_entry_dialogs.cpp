@@ -1,6 +1,6 @@
 #include "features/payment/payment_entry_dialogs.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/contacts/two_invoice_activation.h"
 #include "features/customers/edit/customer_edit_dialog.h"

@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
@@ -30,6 +28,8 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "core/ui/application_focus.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/payment_panel_footer_focus.h"

@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -26,6 +24,8 @@
 #include "core/theme/painted_box.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "data/models/payment/order_payment_method_x.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_entry.h"

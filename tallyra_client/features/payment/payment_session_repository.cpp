@@ -3,10 +3,10 @@
 #include <QMetaObject>
 #include <vector>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/storage/key_value_store.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/receipt/order_receipt_task.h"
 #include "data/repository/customer_contact_repository.h"

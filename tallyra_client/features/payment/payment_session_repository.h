@@ -13,8 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/device/unfinished_receipts.h"
 #include "core/state/cubit.h"
+#include "data/device/unfinished_receipts.h"
 #include "data/models/payment/settlement_requests.h"
 #include "features/payment/payment_data.h"
 

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device/printer.h"
 #include "features/printer/printer_choice.h"
 #include "l10n/app_localizations.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "features/printer/printer_selection_dialog.h"
 
 namespace tallyra {

@@ -1,8 +1,8 @@
 #include "features/printer/printer_search_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device/printer.h"
 #include "features/printer/printer_choice.h"
 

@@ -8,12 +8,12 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "features/report/report_file_cubits.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/reports_repository.h"
 

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/tenant_enums.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "features/serialnumber/serialnumber_availability.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/warehouse_repository.h"
 #include "l10n/app_localizations.h"

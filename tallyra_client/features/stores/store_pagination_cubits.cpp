@@ -1,6 +1,6 @@
 #include "features/stores/store_pagination_cubits.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

@@ -5,11 +5,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/application_focus.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"

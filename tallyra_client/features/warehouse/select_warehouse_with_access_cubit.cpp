@@ -1,7 +1,7 @@
 #include "features/warehouse/select_warehouse_with_access_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/stock/product_search_stock_details.h"
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/warehouse/warehouse_access.h"

@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"

@@ -1,7 +1,7 @@
 #include "service/service_inbox/service_inbox_count_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/network/network_manager.h"
 #include "data/repository/exceptions.h"

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums_x.h"
 #include "core/extensions/focus_extensions.h"
@@ -31,6 +30,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/navigation/app_page_widget.h"

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums_x.h"
 #include "core/money/price.h"
@@ -11,6 +10,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/rules/service_order_case_details.h"

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/diagnostics/named_log.h"
 #include "core/extensions/focus_extensions.h"
@@ -17,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "data/device/device_context_helpers.h"
 #include "data/models/order/order.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "l10n/app_localizations.h"

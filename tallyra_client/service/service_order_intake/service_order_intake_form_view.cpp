@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -21,6 +20,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_follow_ups.h"
 #include "service/service_order_intake/rules/service_intake_print.h"

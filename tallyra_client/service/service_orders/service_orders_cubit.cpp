@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_order_search.h"
 #include "data/repository/exceptions.h"
 #include "service/service_orders/service_built_in_lists.h"

@@ -6,8 +6,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -18,6 +16,8 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "features/list_search_page/back_office_list_view.h"
 #include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"

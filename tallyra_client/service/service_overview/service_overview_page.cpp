@@ -8,13 +8,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/app_page_widget.h"

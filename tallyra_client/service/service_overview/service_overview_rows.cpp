@@ -14,10 +14,10 @@
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_manager.h"
 #include "l10n/l10n.h"
 #include "widgets/tween.h"
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"

@@ -9,4 +9,8 @@ namespace tallyra {
 // nothing once the repositories are gone.
 void setupWorkshop();
 
+// The repositories that sending and receiving shipment boxes go through: the run's, none once
+// they are gone.
+void registerShipmentActOpeners();
+
 } // namespace tallyra

@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/display_helpers.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
@@ -20,6 +19,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/shipments/cubit/service_shipment_external_cases_cubit.h"

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <atomic>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/named_log.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -17,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/display_helpers.h"
+#include "data/device/device_context_helpers.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"

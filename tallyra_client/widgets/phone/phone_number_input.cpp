@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "core/keyboard/focus_moves.h"
@@ -19,6 +18,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/phone/country_dialog.h"
 

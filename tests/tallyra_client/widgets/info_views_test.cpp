@@ -18,8 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/config/build_info.h"
 #include "core/enums/payment_enums.h"
 #include "core/keyboard/key_router.h"
@@ -29,6 +27,8 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/purchasing/supply_forecast_item.h"
 #include "l10n/localization_scope.h"
 #include "support/accessible_tree.h"

@@ -1,10 +1,10 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/device/device_manager.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/auth_repository.h"
 #include "data/repository/exceptions.h"

@@ -1,7 +1,7 @@
 #include "app/login/cubit/login_state.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/take_given.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
@@ -25,6 +24,7 @@
 #include "core/theme/state_colors.h"
 #include "core/time/date_utils.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/auth/pin_hold.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/device/device_manager.h"
 #include "app/log_out/log_out_user.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
@@ -29,6 +28,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "data/device/device_manager.h"
 #include "data/models/tenant.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"

@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/price/pricelist.h"
 #include "tallyra_api/gen/CampaignCreateRequestSchema.h"
 

@@ -1,7 +1,7 @@
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "data/device/device_manager.h"
 #include "data/models/campaign/campaign_requests.h"
 #include "data/models/customer_group/customer_group.h"
 #include "l10n/app_localizations.h"

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/campaign/campaign_requests.h"
 #include "data/repository/write_ways.h"
 

@@ -1,6 +1,6 @@
 #include "backoffice/campaigns/search/campaign_search_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "app/device/device_manager.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_dialog.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_small_dialogs.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/products/label_print/label_print_product.h"
 #include "features/products/label_print/product_label_print_dialog.h"

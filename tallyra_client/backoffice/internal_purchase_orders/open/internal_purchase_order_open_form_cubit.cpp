@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/tallyra_user.h"

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_actions.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "core/extensions/focus_extensions.h"
@@ -22,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_dialogs.h"

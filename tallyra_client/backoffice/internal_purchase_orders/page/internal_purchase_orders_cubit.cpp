@@ -1,6 +1,6 @@
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 
 namespace tallyra {

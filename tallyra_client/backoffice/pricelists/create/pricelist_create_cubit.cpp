@@ -1,8 +1,8 @@
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "tallyra_api/gen/PricelistCreateRequestSchema.h"
 
 #include <nlohmann/json.hpp>

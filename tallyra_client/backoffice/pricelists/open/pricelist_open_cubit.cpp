@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"
 #include "tallyra_api/gen/PriceCreateSchema.h"

@@ -4,9 +4,9 @@
 #include <QUuid>
 #include <exception>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/supplier/supplier.h"
 #include "data/models/warehouse/warehouse.h"
 #include "data/repository/exceptions.h"

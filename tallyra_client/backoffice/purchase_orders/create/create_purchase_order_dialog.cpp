@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/create/purchase_order_address_selection.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -16,6 +15,7 @@
 #include "core/ui/display_helpers.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/warehouse/warehouse.h"
 #include "features/currencies/currency_dropdown.h"

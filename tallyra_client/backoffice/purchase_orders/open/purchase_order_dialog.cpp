@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_finished_items_table.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
@@ -32,6 +31,7 @@
 #include "core/time/date_utils.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/notifications/search/notification_search_filter.h"
 #include "features/notifications/search/notification_search_view.h"
 #include "features/products/label_print/product_label_print_dialog.h"

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/download_file.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 #include "data/models/store.h"
 #include "data/repository/exceptions.h"

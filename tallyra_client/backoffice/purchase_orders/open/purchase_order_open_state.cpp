@@ -4,9 +4,9 @@
 #include <QSet>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/enums/order_enums.h"
 #include "core/money/decimal.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 

@@ -4,11 +4,11 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/log_areas.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_requests.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
 #include "core/extensions/focus_extensions.h"
@@ -26,6 +25,7 @@
 #include "core/time/date_utils.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"

@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "data/device/device_manager.h"
 #include "data/models/warehouse/warehouse.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/orders/order_items_action/order_action_table.h"

@@ -5,13 +5,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_manager.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/products/label_print/product_label_print_dialog.h"
 #include "l10n/app_localizations.h"

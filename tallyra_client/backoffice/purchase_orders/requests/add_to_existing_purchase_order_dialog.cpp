@@ -4,11 +4,11 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"

@@ -1,8 +1,8 @@
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/order/order_requests.h"

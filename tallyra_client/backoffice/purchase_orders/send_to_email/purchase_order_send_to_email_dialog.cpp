@@ -1,7 +1,7 @@
 #include "backoffice/purchase_orders/send_to_email/purchase_order_send_to_email_dialog.h"
 
-#include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
+#include "data/device/device_manager.h"
 #include "features/email/send_email_dialog.h"
 #include "l10n/app_localizations.h"
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/report/history_report_openers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -17,6 +16,7 @@
 #include "core/time/clock.h"
 #include "core/time/run_later.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"

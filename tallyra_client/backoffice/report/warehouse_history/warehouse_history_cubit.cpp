@@ -1,8 +1,8 @@
 #include "backoffice/report/warehouse_history/warehouse_history_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/money/price.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/stock/warehouse_product_stock_log.h"
 #include "data/models/stock/warehouse_product_stock_log_search.h"

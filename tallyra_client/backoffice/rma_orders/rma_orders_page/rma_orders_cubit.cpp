@@ -1,6 +1,6 @@
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 
 namespace tallyra {

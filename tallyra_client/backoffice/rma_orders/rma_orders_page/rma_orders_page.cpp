@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_cubit.h"
 #include "core/enums/product_enums_x.h"
@@ -15,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/models/supplier/supplier.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/dropdowns/record_dropdowns.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/state/take_given.h"
+#include "data/models/device_info.h"
 #include "data/models/enum_list_from_tallyra_core.h"
 #include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
@@ -46,11 +46,11 @@ api::DateTime Order::createdAt() const
     return creationTime;
 }
 
-bool Order::orderCanBeParkedWithValidUntilDate() const
+bool Order::orderCanBeParkedWithValidUntilDate(const DeviceInfo& device) const
 {
     if (itemsHasReceipts() || orderType != OrderTypeENUM::order || !orderhandlings.isEmpty())
         return false;
-    return DeviceManager::instance().deviceInfo().tenantInfo.appSettings.defaultParkedOrderLifespanDays > 0;
+    return device.tenantInfo.appSettings.defaultParkedOrderLifespanDays > 0;
 }
 
 std::optional<QString> Order::getNotificationMobile() const

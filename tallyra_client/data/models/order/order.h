@@ -28,6 +28,8 @@ struct OrderListResponse;
 
 namespace tallyra {
 
+struct DeviceInfo;
+
 struct GiftcardMetaData;
 struct OrderItemWithLinkedOrderItems;
 struct ServiceProduct;
@@ -94,8 +96,8 @@ struct Order {
     bool hasDeviations() const { return !deviations.isEmpty(); }
     // The order date of an order that has one; else when it was created.
     api::DateTime createdAt() const;
-    // No line on a receipt, an order, no handlings, and the tenant parks orders for a day or more.
-    bool orderCanBeParkedWithValidUntilDate() const;
+    // No line on a receipt, an order, no handlings, and the device's tenant parks orders for a day or more.
+    bool orderCanBeParkedWithValidUntilDate(const DeviceInfo& device) const;
 
     // ---- Receipts
     // The receipts of the lines, then those of the settlements, each once.
@@ -141,7 +143,8 @@ struct Order {
     // Lines not in stock or waiting for a purchase.
     qint64 waitingItemsCount() const;
     bool billsServiceOrderItems() const;
-    bool hasOrderItemsFromCentralWarehouse() const;
+    // A line from the tenant's central warehouse (none: no line is).
+    bool hasOrderItemsFromCentralWarehouse(const std::optional<QString>& centralWarehouseUid) const;
 
     // ---- Collection (the goods a customer can come for)
     QList<OrderItem> itemsToCollect(bool arrivedOnly, const QSet<QString>& excludedItemUids) const;

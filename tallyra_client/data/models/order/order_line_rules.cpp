@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "data/models/order/order.h"
 #include "data/models/order_delivery/order_item_with_linked_order_items.h"
 #include "data/models/order_delivery/service_product.h"
@@ -79,12 +78,12 @@ bool Order::billsServiceOrderItems() const
                        [](const OrderItem& i) { return i.isPaymentOnly() && i.quantityOrdered > 0; });
 }
 
-bool Order::hasOrderItemsFromCentralWarehouse() const
+bool Order::hasOrderItemsFromCentralWarehouse(const std::optional<QString>& centralWarehouseUid) const
 {
-    const std::optional<QString> central = DeviceManager::instance().centralWarehouseUid();
-    if (!central)
+    if (!centralWarehouseUid)
         return false;
-    return std::any_of(items.begin(), items.end(), [&](const OrderItem& i) { return i.warehouseUid == *central; });
+    return std::any_of(items.begin(), items.end(),
+                       [&](const OrderItem& i) { return i.warehouseUid == *centralWarehouseUid; });
 }
 
 QList<OrderItem> Order::itemsToCollect(bool arrivedOnly, const QSet<QString>& excludedItemUids) const

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/model_fields.h"
@@ -121,9 +120,9 @@ qint64 PurchaseOrder::totalCostInLocalCurrency() const
     return sum;
 }
 
-bool PurchaseOrder::isInLocalCurrency() const
+bool PurchaseOrder::isInLocalCurrency(const QString& deviceCurrencyCode) const
 {
-    return currency.code.isEmpty() || currency.code == DeviceManager::instance().deviceInfo().currencyCode();
+    return currency.code.isEmpty() || currency.code == deviceCurrencyCode;
 }
 
 bool isBeforeStartOfToday(const api::DateTime& instant)

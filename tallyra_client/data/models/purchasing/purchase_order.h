@@ -117,7 +117,7 @@ struct PurchaseOrder {
     qint64 totalCostWithoutFreight() const { return totalCost() - freight; }
     qint64 totalCostInLocalCurrency() const;
     // Against the device's currency.
-    bool isInLocalCurrency() const;
+    bool isInLocalCurrency(const QString& deviceCurrencyCode) const;
     // Against the start of today on the app clock.
     bool isAvailableForReservation() const;
     bool hasReservations() const;

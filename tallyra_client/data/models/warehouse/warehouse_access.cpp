@@ -1,6 +1,5 @@
 #include "data/models/warehouse/warehouse_access.h"
 
-#include "app/device/device_manager.h"
 #include "data/models/model_fields.h"
 #include "tallyra_api/gen/MyWarehouseAccessListResponse.h"
 
@@ -9,7 +8,7 @@ namespace tallyra {
 TALLYRA_MODEL_FROM_WIRE(WarehouseAccess, api::MyWarehouseAccessResponseSchema, role, storeUid, storeName, warehouseUid,
                         warehouseName, warehouseAccessUid)
 
-bool WarehouseAccess::isLocalWarehouse() const { return storeUid == DeviceManager::instance().storeUid(); }
+bool WarehouseAccess::isLocalWarehouse(const QString& deviceStoreUid) const { return storeUid == deviceStoreUid; }
 
 WarehouseAccessListResponse WarehouseAccessListResponse::fromTallyraCore(const api::MyWarehouseAccessListResponse& wire)
 {

@@ -24,8 +24,8 @@ struct WarehouseAccess {
 
     static WarehouseAccess fromTallyraCore(const api::MyWarehouseAccessResponseSchema& wire);
 
-    // Whether the warehouse belongs to the store of the device context (which must be set).
-    bool isLocalWarehouse() const;
+    // Whether the warehouse belongs to the device's store.
+    bool isLocalWarehouse(const QString& deviceStoreUid) const;
 
     bool operator==(const WarehouseAccess&) const = default;
     std::size_t hash() const;

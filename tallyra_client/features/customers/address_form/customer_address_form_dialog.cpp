@@ -4,9 +4,9 @@
 #include <QVariant>
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/device_info.h"

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer_required_fields.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"

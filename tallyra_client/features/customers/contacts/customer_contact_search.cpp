@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/user/user_manager.h"

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"

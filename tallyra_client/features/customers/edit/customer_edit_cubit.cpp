@@ -1,9 +1,9 @@
 #include "features/customers/edit/customer_edit_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer_loyalty_points.h"
 #include "data/models/customer/customer_requests.h"
 #include "data/models/customer_group/customer_group.h"

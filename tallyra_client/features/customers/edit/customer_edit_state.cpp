@@ -1,7 +1,7 @@
 #include "features/customers/edit/customer_edit_state.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/take_given.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 
 namespace tallyra {

@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -17,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/country/country.h"
 #include "data/models/customer_group/customer_group.h"
 #include "data/models/device_info.h"

@@ -4,10 +4,10 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/state/take_given.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "tallyra_api/gen/CustomerGroupCreateRequest.h"
 

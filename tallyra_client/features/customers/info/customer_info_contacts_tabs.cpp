@@ -5,7 +5,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -13,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"

@@ -4,10 +4,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/state/take_given.h"
+#include "data/device/device_manager.h"
 #include "data/models/accounting/accounting_configs_full_customer_response.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"

@@ -7,13 +7,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_recent_orders.h"

@@ -8,12 +8,12 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/customers/info/customer_info_dialog.h"

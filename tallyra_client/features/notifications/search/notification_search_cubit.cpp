@@ -1,6 +1,6 @@
 #include "features/notifications/search/notification_search_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/notification_repository.h"
 

@@ -1,6 +1,6 @@
 #include "features/notifications/search/notification_search_filter.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification_search_schema.h"
 
 namespace tallyra {

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"

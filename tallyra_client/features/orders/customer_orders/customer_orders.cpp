@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/lists/list_column_config.h"
@@ -19,6 +18,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/repository/notification_repository.h"

@@ -1,9 +1,9 @@
 #include "features/orders/invoice_payments/invoice_payments_cubits.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/repository/exceptions.h"

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -15,6 +14,7 @@
 #include "core/time/date_utils.h"
 #include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "l10n/app_localizations.h"

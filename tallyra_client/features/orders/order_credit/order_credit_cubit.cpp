@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_requests.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/serialnumber/serialnumber_item.h"

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery.h"
 #include "data/models/order_delivery/order_delivery_requests.h"

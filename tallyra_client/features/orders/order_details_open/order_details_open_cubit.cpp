@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_additional_note.h"
 #include "data/models/order/order_requests.h"

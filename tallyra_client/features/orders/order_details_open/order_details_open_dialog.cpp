@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
@@ -19,6 +18,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"

@@ -1,9 +1,9 @@
 #include "features/orders/order_handling_open/order_handling_open_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/enums/product_enums.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/order/order_requests.h"

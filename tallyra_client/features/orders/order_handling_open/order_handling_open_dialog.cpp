@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/order/order_deviation.h"

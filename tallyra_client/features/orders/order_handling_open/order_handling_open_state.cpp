@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

@@ -1,7 +1,7 @@
 #include "features/orders/order_items_action/order_action_outcome.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/product.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_list/list_item_body_order.h"

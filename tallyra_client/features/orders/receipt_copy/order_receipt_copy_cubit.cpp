@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"

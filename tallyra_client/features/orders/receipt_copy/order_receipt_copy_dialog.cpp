@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
@@ -16,6 +15,7 @@
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/printer/printer_choice.h"
 #include "l10n/app_localizations.h"

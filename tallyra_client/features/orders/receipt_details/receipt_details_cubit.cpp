@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/tallyra_user.h"

@@ -6,12 +6,12 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/payment/settlement_requests.h"

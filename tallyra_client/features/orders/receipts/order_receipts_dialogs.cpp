@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/late_focus.h"
 #include "core/keyboard/focus_moves.h"
@@ -17,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "features/printer/printer_choice.h"

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/storage/key_value_store.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/receipt_repository.h"
 #include "features/orders/sections/receipt_tasks_section.h"

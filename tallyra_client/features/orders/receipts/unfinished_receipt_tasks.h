@@ -10,9 +10,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/device/unfinished_receipts.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
+#include "data/device/unfinished_receipts.h"
 #include "data/models/receipt/order_receipt_task.h"
 #include "data/models/receipt/receipt_response.h"
 

@@ -1,7 +1,7 @@
 #include "features/orders/search/order_search_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_search.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"

@@ -3,9 +3,9 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/repository/delivery_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/notification_repository.h"

@@ -1,6 +1,6 @@
 #include "features/orders/search/order_search_filter.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_search.h"
 
 namespace tallyra {

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -14,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "features/filter/filter_list_items.h"
 #include "features/filter/single_filter_list_items.h"

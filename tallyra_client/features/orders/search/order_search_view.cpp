@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/text_theme.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_list/list_item_body_order.h"

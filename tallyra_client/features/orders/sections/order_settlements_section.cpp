@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/payment_enums_x.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "features/orders/widgets/seller_name_widget.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/wire/date_time.h"

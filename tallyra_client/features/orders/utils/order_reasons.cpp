@@ -1,6 +1,6 @@
 #include "features/orders/utils/order_reasons.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 
 namespace tallyra {

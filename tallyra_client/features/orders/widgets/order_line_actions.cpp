@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/orders/order_additional_data.h"

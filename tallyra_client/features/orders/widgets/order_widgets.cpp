@@ -7,11 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/order_enums.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/payment/settlement.h"

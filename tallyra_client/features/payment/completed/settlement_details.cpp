@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"

@@ -5,11 +5,11 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/crash_message.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_search.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/order_repository.h"

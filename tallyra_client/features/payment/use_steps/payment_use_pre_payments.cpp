@@ -6,7 +6,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -14,6 +13,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/device/device_manager.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"

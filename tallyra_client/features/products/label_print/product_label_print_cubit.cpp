@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/enums/product_enums_x.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device/printer.h"
 #include "data/models/product/product.h"
 #include "data/models/product/product_barcode_print.h"

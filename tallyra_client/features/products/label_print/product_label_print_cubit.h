@@ -7,8 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/device/device_data.h"
 #include "core/enums/product_enums.h"
+#include "data/device/device_data.h"
 #include "data/models/device_info.h"
 #include "data/models/product/label_metadata.h"
 #include "data/repository/config_repository.h"

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/state_colors.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/product_package_repository.h"
 #include "features/openers/feature_dialog_openers.h"

@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/product_enums.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/product/product.h"
 #include "data/models/product/store_product.h"

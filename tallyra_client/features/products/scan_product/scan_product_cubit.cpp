@@ -1,7 +1,7 @@
 #include "features/products/scan_product/scan_product_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product_search.h"
 #include "data/repository/product_repository.h"
 #include "l10n/app_localizations.h"

@@ -1,7 +1,7 @@
 #include "features/products/search/product_search_cubits.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product_search.h"
 #include "data/repository/product_repository.h"
 

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product_search.h"
 
 namespace tallyra {

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <variant>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/supplier/supplier.h"
 #include "data/repository/product_repository.h"

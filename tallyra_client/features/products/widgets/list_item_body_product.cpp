@@ -23,13 +23,13 @@
 #include <algorithm>
 #include <variant>
 
-#include "app/device/device_manager.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/layout_swap.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product.h"
 #include "features/products/widgets/product_text_runs.h"
 #include "features/products/widgets/store_product_chips.h"

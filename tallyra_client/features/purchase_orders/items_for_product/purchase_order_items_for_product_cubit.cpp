@@ -5,9 +5,9 @@
 #include <QSet>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 

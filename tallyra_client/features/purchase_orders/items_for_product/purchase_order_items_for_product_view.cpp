@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/text_theme.h"
+#include "data/device/device_manager.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"

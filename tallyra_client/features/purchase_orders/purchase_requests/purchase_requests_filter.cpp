@@ -1,6 +1,6 @@
 #include "features/purchase_orders/purchase_requests/purchase_requests_filter.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/purchasing/purchase_request.h"
 
 namespace tallyra {

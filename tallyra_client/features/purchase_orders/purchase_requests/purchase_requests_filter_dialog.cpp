@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/state/cubit.h"
+#include "data/device/device_manager.h"
 #include "features/filter/filter_list_items.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
 namespace tallyra {

@@ -1,6 +1,6 @@
 #include "features/purchase_orders/search/purchase_order_search_filter.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
 namespace tallyra {

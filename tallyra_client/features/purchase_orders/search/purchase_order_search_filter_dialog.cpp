@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
+#include "data/device/device_manager.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/filter/filter_list_items.h"
 #include "features/filter/single_filter_list_items.h"

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
@@ -19,6 +18,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/purchase_orders/search/purchase_order_search_cubit.h"
 #include "features/purchase_orders/search/purchase_order_status_chip.h"
@@ -319,7 +319,8 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     blocks.emplace_back(
         Columns::currency,
         QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowCurrency"), currency, text))});
-    const qint64 total = order.isInLocalCurrency() ? order.totalCost() : order.totalCostInLocalCurrency();
+    const qint64 total =
+        order.isInLocalCurrency(deviceCurrency()) ? order.totalCost() : order.totalCostInLocalCurrency();
     blocks.emplace_back(Columns::total,
                         QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowTotal"),
                                                                         Price::fromInt(total).displayable(), text))});

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/focus_moves.h"
@@ -16,6 +15,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
 #include "features/products/warehouse_selection_list.h"

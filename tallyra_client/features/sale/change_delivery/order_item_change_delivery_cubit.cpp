@@ -1,8 +1,8 @@
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer.h"
 #include "data/models/order_delivery/delivery_provider.h"
 #include "data/models/purchasing/supply_forecast_item.h"

@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "app/device/device_manager.h"
 #include "core/state/take_given.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 

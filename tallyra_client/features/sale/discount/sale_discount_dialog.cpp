@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
@@ -23,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/campaigns/campaign_name_chip.h"
 #include "features/dropdowns/reason_dropdowns.h"

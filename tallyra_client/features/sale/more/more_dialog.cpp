@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"

@@ -1,7 +1,7 @@
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/network/network_manager.h"
 #include "data/repository/order_repository.h"
 #include "data/user/user_manager.h"

@@ -1,9 +1,9 @@
 #include "features/sale/order_delivery/order_delivery_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/string_extensions.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "features/delivery_changes/timeslots_cubits.h"

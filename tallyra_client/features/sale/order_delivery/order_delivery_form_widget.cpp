@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -14,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/repository/timeslot_repository.h"
 #include "features/address_form/select_customer_address_dialog.h"
 #include "features/delivery_changes/timeslot_list_dialog.h"

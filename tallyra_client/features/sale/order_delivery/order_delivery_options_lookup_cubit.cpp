@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "features/sale/widgets/product_notice_dialogs.h"
 
 namespace tallyra {

@@ -1,7 +1,7 @@
 #include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/handling/handling.h"
 #include "data/models/order/order_search.h"
 #include "data/network/network_manager.h"

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 

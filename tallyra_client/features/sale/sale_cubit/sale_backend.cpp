@@ -1,7 +1,7 @@
 #include "features/sale/sale_cubit/sale_backend.h"
 
-#include "app/device/device_manager.h"
 #include "core/files/base64_encoded_file.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact.h"
 #include "data/models/customer/customer_loyalty_points.h"

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/stock_repository.h"
 #include "features/products/search/store_product_search_filter.h"

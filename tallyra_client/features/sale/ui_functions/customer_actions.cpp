@@ -8,6 +8,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/app_localizations.h"
@@ -238,7 +239,8 @@ QCoro::Task<bool> onCheckCustomerRequiredForCentralWarehouse(QWidget* context, s
     const Order* open = sale->state().openOrder();
     if (!open)
         co_return true;
-    if (!open->hasOrderItemsFromCentralWarehouse() || !open->customerUid.isEmpty())
+    if (!open->hasOrderItemsFromCentralWarehouse(DeviceManager::instance().centralWarehouseUid())
+        || !open->customerUid.isEmpty())
         co_return true;
     QPointer<QWidget> view(context);
     SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();

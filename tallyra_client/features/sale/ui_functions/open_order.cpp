@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/run_later.h"
+#include "data/device/device_manager.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "features/orders/sections/order_action_button.h"
 #include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
@@ -62,7 +62,7 @@ OrderExitFlags OrderExitFlags::of(const SaleState& state)
         return f;
     f.totalIsNegative = order->orderTotals.grandTotal < 0;
     f.isOffer = order->orderType == OrderTypeENUM::offer;
-    f.canParkWithDate = order->orderCanBeParkedWithValidUntilDate();
+    f.canParkWithDate = order->orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo());
     f.mustBeConfirmed = state.orderShouldBeConfirmedNotParked();
     f.discountAvailable = state.isOrderDiscountAvailable();
     f.deleteAllowed = order->isDeleteAllowed();

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/dropdowns/reason_reference_field.h"
 #include "features/sale/lines/list_item_body_order_item.h"

@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/product_media.h"
 #include "data/repository/product_repository.h"
 #include "data/user/user_manager.h"

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/app_localizations.h"

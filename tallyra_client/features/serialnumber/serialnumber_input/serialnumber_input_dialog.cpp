@@ -5,12 +5,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "features/serialnumber/serialnumber_item.h"
 #include "features/warehouse/select_warehouse_with_access_dropdown.h"
 #include "l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "features/till/cash_withdrawal/till_cash_withdrawal_cubit.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/till/cash_report_withdrawal_create.h"
 #include "data/models/till/till_cash_report.h"

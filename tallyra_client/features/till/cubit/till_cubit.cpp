@@ -3,9 +3,9 @@
 #include <QCryptographicHash>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/till/cash_report_update.h"

@@ -10,12 +10,12 @@
 #include <malloc.h>
 #endif
 
-#include "app/device/device_manager.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "l10n/app_localizations.h"

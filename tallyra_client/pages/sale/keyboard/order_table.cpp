@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/input_formatters/input_formatters.h"
@@ -31,6 +30,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/campaigns/campaign_name_chip.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_item_delivery_info.h"

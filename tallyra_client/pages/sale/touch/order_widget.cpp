@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/enums/payment_enums_x.h"
 #include "core/money/price.h"
@@ -19,6 +18,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/orders/widgets/order_widgets.h"
@@ -476,7 +476,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     leave.large = !featured && !compact;
     leave.disabled = selected;
     if (!state.orderShouldBeConfirmedNotParked()) {
-        if (order.orderCanBeParkedWithValidUntilDate() && !selected) {
+        if (order.orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()) && !selected) {
             MoreOptions menu;
             menu.direction = Qt::TopEdge;
             GlobalButtonOptionsItem setDate;

@@ -6,12 +6,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product_search.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/products/search/product_search_cubits.h"

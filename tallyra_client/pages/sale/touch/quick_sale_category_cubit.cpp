@@ -2,8 +2,8 @@
 
 #include <QLoggingCategory>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/repository/category_repository.h"
 #include "data/user/user_manager.h"
 

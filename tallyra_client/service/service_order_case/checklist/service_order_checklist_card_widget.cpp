@@ -13,8 +13,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
@@ -28,6 +26,8 @@
 #include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/checklist/service_order_checklist_answer_views.h"

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -13,6 +12,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

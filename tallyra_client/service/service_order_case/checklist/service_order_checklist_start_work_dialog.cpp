@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -14,6 +13,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_checklist_card.h"
 #include "service/service_order_case/status_change/service_order_status_cards.h"

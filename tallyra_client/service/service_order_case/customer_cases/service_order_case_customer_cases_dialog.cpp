@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "data/user/user_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"

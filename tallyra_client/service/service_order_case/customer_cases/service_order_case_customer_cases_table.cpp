@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -15,6 +14,7 @@
 #include "core/theme/readable_colors.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

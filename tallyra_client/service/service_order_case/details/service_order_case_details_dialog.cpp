@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/service_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -25,6 +24,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/repository/store_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

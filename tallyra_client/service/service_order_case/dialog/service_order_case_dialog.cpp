@@ -3,14 +3,14 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "data/repository/printer_repository.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"

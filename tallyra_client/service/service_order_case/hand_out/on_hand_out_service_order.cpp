@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"

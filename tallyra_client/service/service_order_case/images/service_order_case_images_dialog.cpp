@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_storage.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/files/file_size.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -28,6 +26,8 @@
 #include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "core/ui/layout_swap.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_storage.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/asset_repository.h"
 #include "l10n/app_localizations.h"

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/images/service_order_case_image_decoder.h"
 #include "service/service_order_case/images/service_order_case_images_rules.h"

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -18,6 +17,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/move/service_order_case_move_store_menu.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_sizes.h"
@@ -17,6 +16,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/widgets/service_order_case_menu_search.h"
 #include "widgets/list_tiles.h"

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -17,6 +16,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/layout_swap.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_order.h"
 #include "data/models/store.h"
 #include "data/models/template/transaction_template_response.h"

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -18,6 +17,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_order.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "l10n/app_localizations.h"

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/device/device_context_helpers.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -21,6 +20,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/parts/on_add_service_order_case_part.h"

@@ -1,8 +1,8 @@
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
+#include "data/device/device_manager.h"
 #include "data/models/product/store_product_search.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/exceptions.h"

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -25,6 +24,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/parts/on_add_service_order_case_part.h"

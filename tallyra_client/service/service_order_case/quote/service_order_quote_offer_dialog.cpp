@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -15,6 +14,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_manager.h"
 #include "data/repository/template_repository.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"

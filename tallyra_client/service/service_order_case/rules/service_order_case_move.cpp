@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/string_extensions.h"
+#include "data/device/device_context_helpers.h"
 #include "data/models/service/service_order.h"
 #include "data/models/store/store_ref.h"
 #include "data/models/tallyra_user.h"

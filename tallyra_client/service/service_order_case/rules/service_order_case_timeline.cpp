@@ -6,12 +6,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/device/device_manager.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/time/date_labels.h"
 #include "core/time/date_utils.h"
 #include "core/ui/display_helpers.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_configuration.h"
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_order_shipment.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
+#include "data/device/device_manager.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "l10n/app_localizations.h"

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
@@ -22,6 +21,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_manager.h"
 #include "data/models/customer/customer.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/template_repository.h"

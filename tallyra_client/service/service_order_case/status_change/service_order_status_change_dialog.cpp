@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums.h"
 #include "core/extensions/focus_extensions.h"
@@ -27,6 +26,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/terms/service_order_status_terms_held.h"
 #include "service/service_order_case/ui_functions/on_change_service_order_status.h"

@@ -7,7 +7,6 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -16,6 +15,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_context_helpers.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/named_log.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_feedback.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/stores/service_order_case_stores_widget.h"

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -19,6 +18,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_order_records.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -19,6 +18,7 @@
 #include "core/theme/view_styles.h"
 #include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_order.h"
 #include "features/payment/payment_status_messages.h"
 #include "l10n/app_localizations.h"

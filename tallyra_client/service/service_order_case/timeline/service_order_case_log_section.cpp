@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_message_dialog.h"
 #include "service/service_order_case/service_order_case_focus.h"

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/device/device_context_helpers.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
@@ -17,6 +16,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"

@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/device/device_context_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/symbol_icon_view.h"
 

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/device/device_context_helpers.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -18,6 +17,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "widgets/symbol_icon_view.h"

@@ -1,6 +1,6 @@
 #include "service/service_order_case/widgets/service_order_price_decoration.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 
 namespace tallyra {
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -14,6 +13,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "data/models/service/service_order.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

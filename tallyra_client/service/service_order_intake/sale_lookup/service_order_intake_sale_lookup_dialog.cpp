@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
@@ -16,6 +14,8 @@
 #include "core/theme/app_theme.h"
 #include "core/time/run_later.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

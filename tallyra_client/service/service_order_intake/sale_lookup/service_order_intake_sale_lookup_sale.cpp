@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"

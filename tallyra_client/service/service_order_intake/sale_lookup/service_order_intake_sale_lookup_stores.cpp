@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/multiselect_dropdown.h"
 #include "widgets/styled_text.h"

@@ -3,10 +3,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_checks.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/device/device_context_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "data/device/device_context_helpers.h"
 #include "features/exclude_focus/exclude_focus.h"
 
 namespace tallyra {

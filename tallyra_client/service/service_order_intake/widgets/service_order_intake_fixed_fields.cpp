@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums.h"
 #include "core/extensions/focus_extensions.h"
@@ -18,6 +17,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_purchase_age.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"

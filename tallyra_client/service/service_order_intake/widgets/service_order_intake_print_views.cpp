@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
@@ -21,6 +20,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "data/repository/service_repository.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"

@@ -4,10 +4,10 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_labels.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_orders/filter/service_orders_assignee_search_cubit.h"

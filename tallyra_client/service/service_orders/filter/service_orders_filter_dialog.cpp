@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/filter/filter_list_items.h"
 #include "l10n/app_localizations.h"

@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/store_product_search_filter.h"
 #include "l10n/app_localizations.h"

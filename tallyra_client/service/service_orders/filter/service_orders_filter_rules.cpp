@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/string_extensions.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_orders_filter.h"
 

@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
-#include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -21,6 +19,8 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "data/device/device_context_helpers.h"
+#include "data/device/device_manager.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"

@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
+#include "data/device/device_context_helpers.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "l10n/app_localizations.h"
 #include "service/shipments/cubit/service_shipments_cubit.h"

@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
@@ -18,6 +17,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/device/device_context_helpers.h"
 #include "core/extensions/string_extensions.h"
+#include "data/device/device_context_helpers.h"
 
 namespace tallyra {
 

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
+#include "data/device/device_context_helpers.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"

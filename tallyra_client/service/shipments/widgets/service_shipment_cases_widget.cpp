@@ -9,13 +9,13 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_orders/service_order_cells.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "app/device/device_context_helpers.h"
 #include "core/ui/display_helpers.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dropdown_button.h"

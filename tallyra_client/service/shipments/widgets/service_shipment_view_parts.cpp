@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/rules/service_order_case_timeline.h"

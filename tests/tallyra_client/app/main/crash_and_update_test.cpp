@@ -3,13 +3,13 @@
 #include <QFile>
 
 #include "app/crash_reporter/crash_reporter.h"
-#include "app/device/device_storage.h"
 #include "app/main/before_send_sentry.h"
 #include "app/main/init_auto_updater.h"
 #include "app/updater/auto_updater.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/device/device_storage.h"
 #include "http/http_exceptions.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"

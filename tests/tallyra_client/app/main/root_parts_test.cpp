@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "app/crash_reporter/crash_reporter.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
+#include "app/devtools/gate/devtools_gate.h"
 #include "app/updater/auto_updater.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/network/network_manager.h"
 #include "data/user/user_manager.h"
-#include "devtools/gate/devtools_gate.h"
 #include "features/gtin_check/gtin_check_service.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "service/service_order_case/service_order_case_stack.h"

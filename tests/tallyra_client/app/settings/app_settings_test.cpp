@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/settings/app_settings_builder.h"
 #include "app/settings/app_settings_cubit.h"
@@ -18,6 +17,7 @@
 #include "core/storage/file_system_preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/auth/tenant_user_update.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"

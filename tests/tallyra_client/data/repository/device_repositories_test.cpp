@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/root/app_root.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/auth/device_user.h"
 #include "data/models/auth/login_response.h"
 #include "data/models/device/device_link_request.h"

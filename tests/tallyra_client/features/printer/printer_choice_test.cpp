@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/printer_repository.h"
 #include "features/printer/future_printer_dropdown.h"

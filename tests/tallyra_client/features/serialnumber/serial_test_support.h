@@ -9,9 +9,9 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/warehouse_repository.h"

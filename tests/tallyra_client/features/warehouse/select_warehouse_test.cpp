@@ -7,8 +7,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"
 #include "features/warehouse/select_warehouse_with_access_cubit.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/service/service_settings.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "support/device_context_fixture.h"

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -14,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/ui/accessible.h"
+#include "data/device/device_manager.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/products/widgets/list_item_body_product.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"

@@ -1,6 +1,6 @@
 #include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

@@ -2,10 +2,10 @@
 
 #include <QDebug>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/log_areas.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/template/transaction_template_response.h"

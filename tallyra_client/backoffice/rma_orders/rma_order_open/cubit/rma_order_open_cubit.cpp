@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/download_file.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "backoffice/rma_orders/rma_order_open/send_to_email/send_rma_to_email_dialog.h"
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 

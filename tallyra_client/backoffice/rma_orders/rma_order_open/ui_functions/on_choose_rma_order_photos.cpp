@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/device/device_manager.h"
 #include "backoffice/rma_orders/rma_order_open/rules/rma_order_photos.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/log_areas.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
 #include "features/rma_orders/rma_order_openers.h"

@@ -2,12 +2,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/device/device_manager.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
 #include "features/products/product_info_dialog/tabs/product_info_tabs.h"
 #include "features/products/product_package/product_package_slots_dialog.h"

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "data/device/device_manager.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
 #include "features/products/product_info_dialog/tabs/product_info_tabs.h"
 #include "features/products/widgets/store_product_chips.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/reports/product_group_turnover_response.h"
 #include "l10n/app_localizations.h"

@@ -5,12 +5,12 @@
 
 #include <QTemporaryDir>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "catalogue_fixtures.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/device_info.h"
 #include "data/models/stock/adjust_stock_request.h"
 #include "data/models/stock/move_stock_request.h"
@@ -168,9 +168,10 @@ protected:
 TEST_F(LocalWarehouse, OnlyTheDeviceStoresWarehousesAreLocalWhateverTheirName)
 {
     const WarehouseAccessListResponse access = accessPage();
-    EXPECT_TRUE(access.items[0].isLocalWarehouse());
-    EXPECT_FALSE(access.items[1].isLocalWarehouse()) << "same warehouse name, another store";
-    EXPECT_TRUE(access.items[2].isLocalWarehouse());
+    EXPECT_TRUE(access.items[0].isLocalWarehouse(DeviceManager::instance().storeUid()));
+    EXPECT_FALSE(access.items[1].isLocalWarehouse(DeviceManager::instance().storeUid()))
+        << "same warehouse name, another store";
+    EXPECT_TRUE(access.items[2].isLocalWarehouse(DeviceManager::instance().storeUid()));
 }
 
 TEST(StockRequests, BodiesOfAMoveAnAdjustmentAndAStockSearch)

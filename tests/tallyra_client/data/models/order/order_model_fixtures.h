@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "support/qstring_printer.h"

@@ -122,7 +122,7 @@ TEST(OrderRules, TheWholeOrder)
               (QList<QString>{"line-helmet", "line-insurance", "line-rope", "line-helmet-return"}));
     EXPECT_EQ(o.waitingItemsCount(), 1);
     EXPECT_TRUE(o.billsServiceOrderItems());
-    EXPECT_TRUE(o.hasOrderItemsFromCentralWarehouse());
+    EXPECT_TRUE(o.hasOrderItemsFromCentralWarehouse(DeviceManager::instance().centralWarehouseUid()));
 
     EXPECT_EQ(o.productNamesToCollect(false, {}), "Helmet Aero, Climbing rope (m)");
     EXPECT_EQ(o.productLinesToCollect(false, {}), "- 2 x Helmet Aero\n- 1.50 x Climbing rope (m)");
@@ -166,7 +166,7 @@ TEST(OrderRules, TheWholeOrder)
     EXPECT_TRUE(o.isDeleteAllowed());
     EXPECT_FALSE(o.hasLoyaltyPointsProgram());
     EXPECT_TRUE(o.hasDeviations());
-    EXPECT_FALSE(o.orderCanBeParkedWithValidUntilDate()) << "lines on receipts";
+    EXPECT_FALSE(o.orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo())) << "lines on receipts";
 }
 
 TEST(OrderRules, ReceiptUidsOfLinesThenSettlements)
@@ -532,22 +532,24 @@ TEST(OrderRules, ParkingWithAValidUntilDateNeedsALifespanOfADay)
     {
         ScopedVirtualClock clock;
         const test::OrderDeviceContext device(0);
-        EXPECT_FALSE(parkable().orderCanBeParkedWithValidUntilDate()) << "a lifespan of 0 days";
-        EXPECT_FALSE(parkable().hasOrderItemsFromCentralWarehouse()) << "no central warehouse";
+        EXPECT_FALSE(parkable().orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()))
+            << "a lifespan of 0 days";
+        EXPECT_FALSE(parkable().hasOrderItemsFromCentralWarehouse(DeviceManager::instance().centralWarehouseUid()))
+            << "no central warehouse";
     }
     ScopedVirtualClock clock;
     const test::OrderDeviceContext device(1);
-    EXPECT_TRUE(parkable().orderCanBeParkedWithValidUntilDate());
+    EXPECT_TRUE(parkable().orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()));
 
     Order onReceipt = parkable();
     onReceipt.items.append(orderRuleLine("b", "R1"));
-    EXPECT_FALSE(onReceipt.orderCanBeParkedWithValidUntilDate());
+    EXPECT_FALSE(onReceipt.orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()));
     Order offer = parkable();
     offer.orderType = OrderTypeENUM::offer;
-    EXPECT_FALSE(offer.orderCanBeParkedWithValidUntilDate());
+    EXPECT_FALSE(offer.orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()));
     Order handled = parkable();
     handled.orderhandlings.append(OrderHandling{});
-    EXPECT_FALSE(handled.orderCanBeParkedWithValidUntilDate());
+    EXPECT_FALSE(handled.orderCanBeParkedWithValidUntilDate(DeviceManager::instance().deviceInfo()));
 }
 
 TEST(OrderRules, StatesAndActions)

@@ -3,12 +3,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/money/price.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/device_info.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/store/store_address.h"
@@ -231,7 +231,9 @@ TEST(PurchaseOrderModel, LocalCurrencyIsAnEmptyCodeOrTheDevicesCurrency)
          {CurrencyRow{"", true}, CurrencyRow{"NOK", true}, CurrencyRow{"EUR", false}, CurrencyRow{"nok", false}}) {
         auto json = purchaseOrderJson();
         json["currency"]["code"] = row.code;
-        EXPECT_EQ(purchaseOrderOf(json).isInLocalCurrency(), row.local) << row.code;
+        EXPECT_EQ(purchaseOrderOf(json).isInLocalCurrency(DeviceManager::instance().deviceInfo().currencyCode()),
+                  row.local)
+            << row.code;
     }
 }
 

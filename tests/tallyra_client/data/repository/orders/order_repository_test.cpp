@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/root/app_root.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
+#include "data/device/device_storage.h"
 #include "data/models/device_info.h"
 #include "data/models/order/external_order.h"
 #include "data/models/order/order.h"

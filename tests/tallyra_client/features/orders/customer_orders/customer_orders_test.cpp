@@ -10,13 +10,13 @@
 #include <QUrlQuery>
 
 #include "../search/order_search_test_support.h"
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/readable_colors.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/device/device_manager.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
 #include "l10n/app_localizations.h"

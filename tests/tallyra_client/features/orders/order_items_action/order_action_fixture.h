@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/root/app_root.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/gtin_check/gtin_check_service.h"

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <memory>
 
-#include "app/device/device_manager.h"
 #include "core/state/completer.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/products/label_print/product_label_print_cubit.h"
 #include "support/device_context_fixture.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/device/device_manager.h"
 #include "core/state/completer.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/order_repository.h"

@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 
-#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product.h"
 #include "data/repository/product_repository.h"

@@ -6,8 +6,8 @@
 #include <QUrlQuery>
 #include <functional>
 
-#include "app/device/device_manager.h"
 #include "core/time/clock.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product_search.h"
 #include "data/repository/product_repository.h"

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <memory>
 
-#include "app/device/device_manager.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "support/device_context_fixture.h"

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/device/device_context_helpers.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_node.h"
+#include "data/device/device_context_helpers.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
 #include "service/service_order_case/widgets/service_order_case_section_heading.h"

@@ -11,8 +11,8 @@
 #include <QTextDocument>
 #include <QTimeZone>
 
-#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
 #include "l10n/localization_scope.h"

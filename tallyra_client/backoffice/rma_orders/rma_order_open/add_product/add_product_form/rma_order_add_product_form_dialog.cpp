@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/submit_keys.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/warehouse/warehouse_access.h"
 #include "features/dropdowns/warehouse_dropdowns.h"

@@ -2,8 +2,8 @@
 
 #include <QUuid>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/supplier/supplier.h"
 
