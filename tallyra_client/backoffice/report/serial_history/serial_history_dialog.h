@@ -13,6 +13,7 @@
 #include "backoffice/report/serial_history/serial_history_cubit.h"
 #include "core/state/wrapped.h"
 #include "data/models/tallyra_user.h"
+#include "features/list_search_page/list_search_page_layout.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -23,7 +24,6 @@ class FocusNode;
 class GlobalButton;
 class GlobalDropdownButtonWithoutItems;
 class GlobalTextFieldWidget;
-class ListSearchPageLayoutFrame;
 
 // What the serial history reads through and who reads.
 struct SerialHistoryDialogContext {
