@@ -1,9 +1,32 @@
 #include "core/lists/list_column_config.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/money/price.h"
+#include "core/theme/app_theme.h"
+
 namespace tallyra {
+
+QString largestShownAmount() { return QLatin1Char('-') + Price::fromInt(999'999'999'999'999).displayable(); }
+
+int amountColumnWidth()
+{
+    // The largest of the body texts lists draw amounts in, at their boldest; a pixel of rounding.
+    const TextTheme& text = ThemeManager::instance().theme().textTheme;
+    int widest = 0;
+    for (const TextStyle& style : {text.bodyLarge, text.bodyMedium})
+        widest = std::max(widest, QFontMetrics(style.withWeight(700).toFont()).horizontalAdvance(largestShownAmount()));
+    return widest + 2;
+}
+
+std::optional<int> ListColumnConfig::fixedWidth() const
+{
+    if (!width)
+        return std::nullopt;
+    return kind == Kind::amount ? std::max(*width, amountColumnWidth()) : *width;
+}
 
 Qt::Alignment ListColumnConfig::qtAlignment() const
 {
@@ -41,8 +64,8 @@ GlobalListItemBodyColumnWidget::GlobalListItemBodyColumnWidget(ListColumnConfig 
             layout->addWidget(child, 0, alignment);
         }
     }
-    if (column.width) {
-        setFixedWidth(*column.width);
+    if (const std::optional<int> fixed = column.fixedWidth()) {
+        setFixedWidth(*fixed);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     } else if (column.flex) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

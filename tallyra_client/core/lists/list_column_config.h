@@ -6,19 +6,27 @@
 namespace tallyra {
 
 // One column of a list shared by its header and rows: a fixed width or a flex share, and an alignment.
+// A column of amounts (money or quantities) is never narrower than the largest amount the bounds
+// allow needs, so that an amount is never cut: it takes that room before the flexible columns.
 struct ListColumnConfig {
     enum class Alignment { centerLeft, center, centerRight };
+    enum class Kind { text, amount };
 
     std::optional<int> flex;
     std::optional<int> width;
     Alignment alignment = Alignment::centerLeft;
+    Kind kind = Kind::text;
 
     bool operator==(const ListColumnConfig&) const = default;
 
-    constexpr ListColumnConfig centered() const { return {flex, width, Alignment::center}; }
-    constexpr ListColumnConfig centeredLeft() const { return {flex, width, Alignment::centerLeft}; }
-    constexpr ListColumnConfig centeredRight() const { return {flex, width, Alignment::centerRight}; }
+    constexpr ListColumnConfig centered() const { return {flex, width, Alignment::center, kind}; }
+    constexpr ListColumnConfig centeredLeft() const { return {flex, width, Alignment::centerLeft, kind}; }
+    constexpr ListColumnConfig centeredRight() const { return {flex, width, Alignment::centerRight, kind}; }
+    constexpr ListColumnConfig ofAmounts() const { return {flex, width, alignment, Kind::amount}; }
 
+    // The column's fixed width as laid out: its own, for amounts at least amountColumnWidth(); none
+    // for a flexible column.
+    std::optional<int> fixedWidth() const;
     Qt::Alignment qtAlignment() const;
     // The body cell of this column around child, to be added to a row's QHBoxLayout with addColumnTo.
     QWidget* toBodyColumnWidget(QWidget* child) const;
@@ -26,6 +34,13 @@ struct ListColumnConfig {
 
 constexpr ListColumnConfig columnWidth(int n) { return {std::nullopt, n, ListColumnConfig::Alignment::centerLeft}; }
 constexpr ListColumnConfig columnFlex(int n) { return {n, std::nullopt, ListColumnConfig::Alignment::centerLeft}; }
+// A column of amounts, at least n wide.
+constexpr ListColumnConfig columnAmount(int n) { return columnWidth(n).ofAmounts(); }
+
+// The largest amount the bounds allow, as a list shows it: "-9 999 999 999 999,99".
+QString largestShownAmount();
+// The width largestShownAmount needs in the lists' boldest amount text, in the current theme.
+int amountColumnWidth();
 
 // Lays out one row (a header or a body row) from its columns: fixed boxes, flex shares of what the
 // fixed columns leave, natural sizes; with no flex column the rest of the width stays empty.
@@ -54,7 +69,7 @@ inline constexpr auto reservationInfo = columnFlex(3);
 inline constexpr auto store = columnFlex(2);
 inline constexpr auto stockStatus = columnWidth(160).centered();
 inline constexpr auto deliveryState = columnWidth(120).centered();
-inline constexpr auto total = columnWidth(180).centeredRight();
+inline constexpr auto total = columnAmount(180).centeredRight();
 } // namespace OrderColumns
 
 namespace OrderHandlingListColumnConfig {
@@ -78,8 +93,8 @@ inline constexpr auto warehouseCompact = columnFlex(1);
 inline constexpr auto warehouse = columnWidth(200);
 inline constexpr auto quantity = columnWidth(60);
 inline constexpr auto deliveredCompact = columnWidth(60).centered();
-inline constexpr auto price = columnWidth(160).centeredRight();
-inline constexpr auto priceCompact = columnWidth(110).centeredRight();
+inline constexpr auto price = columnAmount(160).centeredRight();
+inline constexpr auto priceCompact = columnAmount(110).centeredRight();
 inline constexpr auto actions = columnWidth(40).centered();
 } // namespace GlobalOrderItemColumns
 

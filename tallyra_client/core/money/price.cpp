@@ -96,6 +96,18 @@ QString groupThousands(const QString& integerText)
     return negative ? u'-' + out : out;
 }
 
+QString displayableQuantity(std::int64_t hundredths)
+{
+    const u128 mag = exact::magnitude(exact::i128(hundredths));
+    QString text = groupThousands(digitsOf(mag / 100));
+    if (const int cents = int(mag % 100); cents != 0) {
+        text += u',' + QString::number(cents / 10);
+        if (cents % 10 != 0)
+            text += QString::number(cents % 10);
+    }
+    return hundredths < 0 ? u'-' + text : text;
+}
+
 bool isAmountGroupSpace(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
 
 QString withoutAmountGrouping(QString text)

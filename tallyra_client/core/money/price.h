@@ -94,6 +94,10 @@ inline constexpr QChar amountGroupSeparator{u'\u00A0'};
 // Groups a run of digits (with an optional leading "-") by three from the right with amountGroupSeparator.
 QString groupThousands(const QString& integerText);
 
+// A quantity in hundredths as amounts are shown: whole pieces grouped by three, a part with the
+// decimal comma and no trailing zeros: 123456789 → "1 234 567,89", 99999999999900 → "999 999 999 999".
+QString displayableQuantity(std::int64_t hundredths);
+
 // True for every space that may stand between the digit groups of a shown or typed amount: the plain
 // space, the no-break space and the narrow no-break space.
 bool isAmountGroupSpace(QChar c);

@@ -710,13 +710,13 @@ double ListCellBlock::pulseOf(const ListCellPart& p) const
 
 QSize ListCellRoom::sizeHint() const
 {
-    const int width = m_natural && !m_block.column().width ? m_block.sizeHint().width() : fixedWidth();
+    const int width = m_natural && !m_block.column().fixedWidth() ? m_block.sizeHint().width() : fixedWidth();
     return {width, m_block.sizeHint().height()};
 }
 
 QSize ListCellRoom::maximumSize() const
 {
-    return {m_block.column().width ? *m_block.column().width : QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX};
+    return {m_block.column().fixedWidth().value_or(QLAYOUTSIZE_MAX), QLAYOUTSIZE_MAX};
 }
 
 TimerHandle startListCellPulse(QWidget* owner, QList<ListCellBlock*> blocks, std::function<QRect(qsizetype)> boxOf)
@@ -851,8 +851,8 @@ QSize ListCellBlock::sizeHint() const
 {
     if (m_sizeHint)
         return *m_sizeHint;
-    if (m_column.width) {
-        m_sizeHint = QSize(*m_column.width, blockHeight(*m_column.width));
+    if (const std::optional<int> fixed = m_column.fixedWidth()) {
+        m_sizeHint = QSize(*fixed, blockHeight(*fixed));
         return *m_sizeHint;
     }
     // At the widest line's width every part has its own: the lines are as high as unbounded.
@@ -870,7 +870,7 @@ QSize ListCellBlock::sizeHint() const
     return *m_sizeHint;
 }
 
-QSize ListCellBlock::minimumSizeHint() const { return {m_column.width.value_or(0), sizeHint().height()}; }
+QSize ListCellBlock::minimumSizeHint() const { return {m_column.fixedWidth().value_or(0), sizeHint().height()}; }
 
 bool ListCellBlock::hasHeightForWidth() const
 {

@@ -188,7 +188,7 @@ public:
     QRect geometry() const override { return m_rect; }
 
 private:
-    int fixedWidth() const { return m_block.column().width.value_or(0); }
+    int fixedWidth() const { return m_block.column().fixedWidth().value_or(0); }
 
     const ListCellBlock& m_block;
     bool m_natural;

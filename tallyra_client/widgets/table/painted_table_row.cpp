@@ -105,7 +105,7 @@ void GlobalPaintedTableRowWidget::placeCells()
     bool anyFlex = false;
     for (const GlobalPaintedTableCell& cell : m_cells) {
         const ListColumnConfig& column = cell.block.column();
-        std::optional<int> width = column.width;
+        std::optional<int> width = column.fixedWidth();
         if (!width && !column.flex)
             width = cell.block.sizeHint().width() + cell.padding.left() + cell.padding.right() + 2 * kPaintedCellLine;
         auto* room = new PaintedCellRoom(width);

@@ -47,8 +47,8 @@ using PricelistPriceList = InfinitePaginationListView<PricelistPrice, PricelistP
 namespace Columns {
 constexpr auto brand = columnFlex(2);
 constexpr auto product = columnFlex(3);
-constexpr auto priceBefore = columnWidth(120);
-constexpr auto newPrice = columnWidth(120);
+constexpr auto priceBefore = columnAmount(120);
+constexpr auto newPrice = columnWidth(120); // an input: its field scrolls what is typed
 constexpr auto fromDate = columnWidth(160);
 constexpr auto time = columnWidth(120);
 constexpr auto toDate = columnWidth(160);

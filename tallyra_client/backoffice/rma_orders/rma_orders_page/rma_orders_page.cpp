@@ -47,7 +47,7 @@ constexpr auto kRmaCustomerColumn = columnFlex(1);
 constexpr auto kRmaReasonColumn = columnFlex(2);
 constexpr auto kRmaCreatedByColumn = columnFlex(1);
 constexpr auto kRmaCreatedAtColumn = columnWidth(140);
-constexpr auto kRmaTotalColumn = columnFlex(1);
+constexpr auto kRmaTotalColumn = columnAmount(120).centeredRight();
 
 using RMAOrdersList = InfinitePaginationListView<RMAOrder, RMAOrderListResponse, RMAOrderFilter, RMAOrdersCubit>;
 

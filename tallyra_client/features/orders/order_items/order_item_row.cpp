@@ -921,8 +921,8 @@ public:
         addChildLayout(cell);
         m_cells.append({config, cell});
         if (child) {
-            if (config.width)
-                child->setMaximumWidth(std::min(child->maximumWidth(), *config.width));
+            if (const std::optional<int> fixed = config.fixedWidth())
+                child->setMaximumWidth(std::min(child->maximumWidth(), *fixed));
             cell->addWidget(child, 0, fill ? Qt::Alignment() : config.qtAlignment());
         }
         invalidate();
@@ -1039,8 +1039,8 @@ private:
     // A fixed column its width; one of no width nor flex its natural width.
     int fixedWidthOf(const Cell& c) const
     {
-        if (c.config.width)
-            return *c.config.width;
+        if (const std::optional<int> fixed = c.config.fixedWidth())
+            return *fixed;
         return c.config.flex.value_or(0) > 0 ? 0 : c.cell->sizeHint().width();
     }
     using Widths = std::array<int, kRowMaxColumns>;
@@ -1297,8 +1297,8 @@ QList<ListCellLine> rowPriceLines(const OrderItem& item, const ListColumnConfig&
         const TextStyle medium = style.withColor(rowMedium());
         const QString each =
             rowQuantityText(item) + QStringLiteral(" × ") + Price::fromInt(item.itemPrice).displayable();
-        lines << rowLine(
-            RowPart::textPart(QStringLiteral("orderItemPriceEach"), rowElided(each, medium, column.width), medium));
+        lines << rowLine(RowPart::textPart(QStringLiteral("orderItemPriceEach"),
+                                           rowElided(each, medium, column.fixedWidth()), medium));
     }
     lines << rowLine(RowPart::textPart(QStringLiteral("orderItemPriceAmount"),
                                        GlobalOrderItemPriceWidget::amountBeforeDiscount(item).displayable(), style));
@@ -1307,19 +1307,18 @@ QList<ListCellLine> rowPriceLines(const OrderItem& item, const ListColumnConfig&
         const QString amount = Price::fromInt(item.totalDiscountAmount).displayable();
         RowPart label = RowPart::textPart(QStringLiteral("orderItemPriceDiscountLabel"), item.discountPrefix(), green);
         bool ownLines = false;
-        if (column.width) {
+        if (const std::optional<int> room = column.fixedWidth()) {
             const QFont font = green.toFont();
             const QFontMetrics fm(font);
             const QFontMetricsF drawn(font);
             const auto fits = [&](const QString& t) {
-                return std::ceil(drawn.horizontalAdvance(t)) + 8 + std::ceil(drawn.horizontalAdvance(amount))
-                    <= *column.width;
+                return std::ceil(drawn.horizontalAdvance(t)) + 8 + std::ceil(drawn.horizontalAdvance(amount)) <= *room;
             };
             // A label that does not fit beside the amount (a return's minus makes it wider) goes on
             // a line of its own above it, whole when it fits the column.
             if (!fits(label.text)) {
                 ownLines = true;
-                label.text = fm.elidedText(label.text, Qt::ElideRight, *column.width);
+                label.text = fm.elidedText(label.text, Qt::ElideRight, *room);
             }
         }
         if (ownLines) {

@@ -189,8 +189,11 @@ QList<ListCellLine> orderBodyTotal(const Order& order)
     const TextStyle body = orderBodyText();
     auto pair = [&](const QString& label, qint64 value, const QColor& color, const char* name) {
         const QString at = QLatin1String(name);
+        // The amount stays whole: its label gives up the room first.
+        Part labelPart = Part::textPart(at + QStringLiteral("Label"), label, body.withColor(color));
+        labelPart.yields = true;
         return ListCellLine{
-            {Part::textPart(at + QStringLiteral("Label"), label, body.withColor(color)),
+            {std::move(labelPart),
              Part::textPart(at, Price::fromInt(value).displayable(), body.withColor(color).withWeight(600))},
             4,
             4};

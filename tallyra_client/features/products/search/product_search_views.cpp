@@ -111,7 +111,7 @@ constexpr auto image = columnWidth(72);
 constexpr auto product = columnFlex(2);
 constexpr auto sku = columnFlex(1);
 constexpr auto productGroup = columnFlex(2);
-constexpr auto price = columnWidth(120);
+constexpr auto price = columnAmount(120);
 } // namespace CatalogueColumns
 
 // A search row's ticking, tap and name: a tap, or the box where rows tick, toggles the product

@@ -55,7 +55,7 @@ inline constexpr auto supplier = columnFlex(2);
 inline constexpr auto status = columnFlex(2);
 inline constexpr auto created = columnFlex(2);
 inline constexpr auto currency = columnWidth(80).centered();
-inline constexpr auto total = columnWidth(110).centeredRight();
+inline constexpr auto total = columnAmount(110).centeredRight();
 } // namespace Columns
 
 GlobalListItemBodyColumnWidget* headerCell(ListColumnConfig column, const QString& title, const char* name)
@@ -407,6 +407,14 @@ const ListCellPart* PurchaseOrderRowBody::part(const QString& name) const
         if (const ListCellPart* p = shownBlock(i).part(name))
             return p;
     return nullptr;
+}
+
+bool PurchaseOrderRowBody::partCut(const QString& name) const
+{
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i)
+        if (const ListCellBlock& block = shownBlock(i); block.part(name))
+            return block.partCut(name, m_cells->rooms.at(i)->geometry().size());
+    return false;
 }
 
 QRect PurchaseOrderRowBody::partRect(const QString& name) const

@@ -58,6 +58,8 @@ public:
     const ListCellPart* part(const QString& name) const;
     // Where the part is drawn now, in the body's coordinates; empty when there is none.
     QRect partRect(const QString& name) const;
+    // Whether the part's text shows cut short in its column now.
+    bool partCut(const QString& name) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -409,6 +409,32 @@ TEST_F(PurchaseOrderAddProductsTest, PercentagesOfTheStartingPriceAndThePointedP
     EXPECT_TRUE(GlobalBanner::current() != nullptr);
 }
 
+// The banner after a save names the pieces as every quantity is shown: grouped by three.
+TEST_F(PurchaseOrderAddProductsTest, TheAddedBannerGroupsTheQuantity)
+{
+    api::Json order = loadWireFixture("purchase_order_open", "order.json");
+    order["discountRate"] = 0;
+    auto cubit = openOrder(false, order);
+    client->script("GET", kAddSuppliers, 200,
+                   fixtureAnswer("purchase_order_add_product", "supplier_products_none.json"));
+    auto result = openForm(cubit, addHelmet());
+    api::Json answered = api::Json::parse(orderWithNewLine(15000).toStdString());
+    answered["items"][0]["quantityOrdered"] = 99'999'999'999'900;
+    answered["items"][0]["productName"] = "Helmet";
+    client->script("POST", kAddLinesPath, 200, QByteArray::fromStdString(answered.dump()));
+    client->script("GET", kAddSuppliers, 200,
+                   fixtureAnswer("purchase_order_add_product", "supplier_products_none.json"));
+    typeInto("addProductFormQuantity", "999999999999");
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    ASSERT_FALSE(client->sent.isEmpty());
+    EXPECT_EQ(addSentJson(client->sent.first()).value("quantityOrdered").toInteger(), 99'999'999'999'900);
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(plainSpaces(GlobalBanner::current()->text()),
+              plainSpaces(AppLocalizations::current().purchaseOrderProductAddedBannerText(
+                  QStringLiteral("999 999 999 999"), QStringLiteral("Helmet"))));
+}
+
 TEST_F(PurchaseOrderAddProductsTest, AReservationCapsTheQuantityAndItsRemovalRestoresTheStartingPrice)
 {
     const AppLocalizations& l = AppLocalizations::current();

@@ -30,11 +30,15 @@ namespace {
 
 const QString kRmaListPath = QStringLiteral("/tenants/tenant-1/rma-orders");
 
-// One page with the return of the fixture.
-QByteArray rmaListAnswer()
+// One page with the return of the fixture, each of its lines at linePrice when given.
+QByteArray rmaListAnswer(std::optional<qint64> linePrice = std::nullopt)
 {
+    api::Json order = loadWireFixture("rma_order_open", "order.json");
+    if (linePrice)
+        for (api::Json& line : order["items"])
+            line["requestedLinePrice"] = *linePrice;
     api::Json page;
-    page["items"] = api::Json::array({loadWireFixture("rma_order_open", "order.json")});
+    page["items"] = api::Json::array({order});
     page["paging"] = {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}};
     return QByteArray::fromStdString(page.dump());
 }
@@ -48,14 +52,19 @@ public:
         info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
         info.storeInfo.storeUid = QStringLiteral("store-oslo");
         runTask(device.device().setDeviceInfo(info));
-        client->responder = [](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+        client->responder = [this](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
             if (s.method == QLatin1String("GET") && s.url.path() == kRmaListPath)
-                return RecordingClient::respond(200, rmaListAnswer());
+                return RecordingClient::respond(200, rmaListAnswer(linePrice));
             return std::nullopt;
         };
         window.resize(1400, 720);
         showActive(&window);
         GlobalBanner::init(&window);
+        makePage();
+    }
+    void makePage()
+    {
+        delete page;
         auto api = coreApiOver(client);
         page = new RMAOrdersPage({{PurchaseRepository(api), ReceivementRepository(api), RMAOrderRepository(api),
                                    ServiceRepository(api), SupplierRepository(api)},
@@ -97,6 +106,7 @@ public:
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     QWidget window;
     RMAOrdersPage* page = nullptr;
+    std::optional<qint64> linePrice;
 };
 
 TEST_F(RmaOrdersPageView, TheRowShowsTheReturnInTheColumnsOfTheHeader)
@@ -131,6 +141,18 @@ TEST_F(RmaOrdersPageView, TheRowShowsTheReturnInTheColumnsOfTheHeader)
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder")), nullptr);
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateNew")), nullptr);
     screenshot(&window, QStringLiteral("rma_orders_page"));
+}
+
+// The largest total the bounds allow (two lines of half of it each) is shown whole in its column.
+TEST_F(RmaOrdersPageView, TheLargestTotalIsShownWhole)
+{
+    linePrice = 499'999'999'999'999;
+    makePage();
+    auto* total = row()->findChild<QLabel*>(QStringLiteral("rmaOrderTotal"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(plainSpaces(total->text()), QStringLiteral("9 999 999 999 999,98"));
+    EXPECT_GE(total->width(), total->sizeHint().width()) << "the total is cut";
+    screenshot(&window, QStringLiteral("rma_orders_page_largest_total"));
 }
 
 struct RmaSortCase {

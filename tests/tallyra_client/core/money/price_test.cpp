@@ -62,6 +62,22 @@ TEST(Price, ZeroTextsThatAreEmpty)
     EXPECT_EQ(Price::fromInt(-5).displayableRawNoDecicmasIfZero(), QStringLiteral("-0,05"));
 }
 
+TEST(Price, QuantitiesAreGroupedAsAmountsWithoutTrailingZeros)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0"},
+        {100, "1"},
+        {150, "1,5"},
+        {-105, "-1,05"},
+        {123'456'789, "1 234 567,89"},
+        {99'999'999'999'900, "999 999 999 999"},
+        {999'999'999'999'900, "9 999 999 999 999"},
+        {std::numeric_limits<qint64>::min(), "-92 233 720 368 547 758,08"},
+    };
+    for (const auto& [hundredths, shown] : cases)
+        EXPECT_EQ(displayableQuantity(hundredths), test::shownAmounts(QLatin1String(shown))) << hundredths;
+}
+
 TEST(Price, CurrencyHasNoSymbol)
 {
     EXPECT_EQ(defaultNorwegianCurrency().symbol, QStringLiteral("kr "));

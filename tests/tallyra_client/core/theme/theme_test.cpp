@@ -122,8 +122,16 @@ TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
 {
     EXPECT_EQ(columnFlex(3).centeredRight(),
               (ListColumnConfig{3, std::nullopt, ListColumnConfig::Alignment::centerRight}));
-    EXPECT_EQ(OrderColumns::total, (ListColumnConfig{std::nullopt, 180, ListColumnConfig::Alignment::centerRight}));
+    EXPECT_EQ(OrderColumns::total,
+              (ListColumnConfig{std::nullopt, 180, ListColumnConfig::Alignment::centerRight,
+                                ListColumnConfig::Kind::amount}));
     EXPECT_EQ(CustomerOrdersTableColumnConfig::products.flex, 300);
+    // An amount column is at least as wide as the largest amount needs; other columns keep their own.
+    EXPECT_EQ(columnWidth(60).fixedWidth(), 60);
+    EXPECT_EQ(columnAmount(60).fixedWidth(), std::max(60, amountColumnWidth()));
+    EXPECT_GT(amountColumnWidth(), 110);
+    EXPECT_EQ(columnAmount(4000).fixedWidth(), 4000);
+    EXPECT_EQ(columnFlex(2).fixedWidth(), std::nullopt);
 
     QWidget row;
     auto* a = new QLabel(QStringLiteral("a"));

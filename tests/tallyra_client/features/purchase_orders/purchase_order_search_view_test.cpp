@@ -222,6 +222,48 @@ TEST_F(PurchaseOrderSearchViewTest, TheStoreColumnShowsUnlessOneStoreIsChosen)
     }
 }
 
+// The largest totals the bounds allow, both signs, beside the longest supplier and store names a
+// row holds: each total is drawn whole, its column takes the room it needs before the names.
+TEST_F(PurchaseOrderSearchViewTest, TheLargestTotalsAreShownWhole)
+{
+    api::Json page = api::Json::parse(poPage(kThree).toStdString());
+    const qint64 totals[] = {999'999'999'999'999, -999'999'999'999'999, 1'000};
+    for (int i = 0; i < 3; ++i) {
+        api::Json& items = page["items"][i]["items"];
+        for (api::Json& line : items) {
+            line["totalLinePrice"] = 0;
+            line["localCurrency"]["totalLinePrice"] = 0;
+        }
+        items[0]["totalLinePrice"] = totals[i];
+        items[0]["localCurrency"]["totalLinePrice"] = totals[i];
+        page["items"][i]["supplierName"] = "Nordisk Sykkel- og Friluftsgrossist Aksjeselskap";
+    }
+    client->answer = test::RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
+    const struct {
+        const char* number;
+        const char* shown;
+    } expected[] = {{"40001", "9 999 999 999 999,99"}, {"40002", "-9 999 999 999 999,99"}, {"40003", "10,00"}};
+    for (const int width : {1280, 1600}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 720);
+        make(options(PurchaseOrderSearchFilter::rma()));
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.number);
+            const ListCellPart* total = rowPart(QLatin1String(e.number), "purchaseRowTotal");
+            ASSERT_NE(total, nullptr);
+            EXPECT_EQ(test::plainSpaces(total->text), QLatin1String(e.shown));
+            auto* body = row(QLatin1String(e.number))->findChild<PurchaseOrderRowBody*>();
+            EXPECT_FALSE(body->partCut(QStringLiteral("purchaseRowTotal"))) << "the total is cut";
+            EXPECT_TRUE(body->rect().contains(body->partRect(QStringLiteral("purchaseRowTotal"))));
+        }
+        test::expectShown(&window, QStringLiteral("largest totals"),
+                          {QStringLiteral("9 999 999 999 999,99"), QStringLiteral("-9 999 999 999 999,99")});
+        test::screenshot(&window, QStringLiteral("purchase_order_search_largest_totals_%1").arg(width));
+        delete view;
+        view = nullptr;
+    }
+}
+
 TEST_F(PurchaseOrderSearchViewTest, RefusedRowsAreGreyedAndInert)
 {
     auto o = options(PurchaseOrderSearchFilter::purchase());

@@ -15,6 +15,7 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
+#include "support/screenshot.h"
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
@@ -412,6 +413,95 @@ TEST_F(ListPaintedCellTest, APaintedGlyphLooksAsTheGlyphsOwnViewDrawsIt)
         EXPECT_GT(inked, 4) << std::hex << unsigned(c.glyph);
         EXPECT_EQ(a, b) << std::hex << unsigned(c.glyph) << " at " << std::dec << c.size;
     }
+}
+
+// Every way a list's cell shows a column (a widget cell around a label, a painted cell, a drawn
+// block's room in a row's own layout) in every alignment and theme, the column made for amounts far
+// narrower than the largest amount the bounds allow: the amount is drawn whole, in the bold body
+// texts lists draw totals in, the header's cell as wide as the row's, and the flexible text beside
+// it gives up the room.
+TEST_F(ListPaintedCellTest, AnAmountColumnShowsTheLargestAmountWhole)
+{
+    const QString amount = largestShownAmount();
+    ASSERT_EQ(test::plainSpaces(amount), QStringLiteral("-9 999 999 999 999,99"));
+    for (const RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        test::ScopedTheme theme(setting);
+        const TextTheme& text = ThemeManager::instance().theme().textTheme;
+        for (const TextStyle& style : {text.bodyMedium.withWeight(600), text.bodyLarge.withWeight(700)})
+            for (const ListColumnConfig& column :
+                 {columnAmount(60), columnAmount(110).centeredRight(), columnAmount(110).centered()}) {
+                SCOPED_TRACE(testing::Message() << toString(setting).toStdString() << " " << style.fontSize << " px, "
+                                                << *column.width << " wide, alignment " << int(column.alignment));
+                // The widget cell of a header or a row around a label.
+                auto* title = new GlobalListItemBodyColumnWidget(column, new QLabel(QStringLiteral("Total")));
+                auto* label = new QLabel(amount);
+                label->setFont(style.toFont());
+                auto* widgetCell = new GlobalListItemBodyColumnWidget(column, label);
+                auto* header = new GlobalTouchListItemBodyColumnsWidget(
+                    {new GlobalListItemBodyColumnWidget(columnFlex(1), new QLabel(QStringLiteral("Leverandør"))),
+                     title});
+                QWidget* widgetRow = showRow(
+                    {new GlobalListItemBodyColumnWidget(columnFlex(1), new QLabel(QStringLiteral("Alpin Sport"))),
+                     widgetCell},
+                    600, header);
+                EXPECT_GE(label->width(), label->sizeHint().width()) << "the label is cut";
+                EXPECT_EQ(title->width(), widgetCell->width());
+                EXPECT_EQ(title->x(), widgetCell->x());
+                test::expectTextsFit(widgetRow->window(), QStringLiteral("widget cell"));
+
+                // The painted cell.
+                auto* painted =
+                    new ListPaintedCell(column, {{{ListCellPart::textPart(QStringLiteral("amount"), amount, style)}}});
+                auto* name = new ListPaintedCell(columnFlex(1), {{{paintedText("name", QString(120, u'N'))}}});
+                showRow({name, painted}, 600);
+                EXPECT_FALSE(painted->block().partCut(QStringLiteral("amount"), painted->size()))
+                    << "the painted amount is cut in " << painted->width() << " px";
+                EXPECT_TRUE(painted->rect().contains(painted->partRect(QStringLiteral("amount"))));
+                EXPECT_TRUE(name->block().partCut(QStringLiteral("name"), name->size()))
+                    << "the text beside it gives up the room";
+
+                // A drawn block's room in a row body's own layout.
+                const ListCellBlock block(column,
+                                          {{{ListCellPart::textPart(QStringLiteral("amount"), amount, style)}}});
+                const ListCellBlock beside(columnFlex(1), {{{paintedText("name", QString(120, u'N'))}}});
+                QWidget host;
+                auto* layout = new QHBoxLayout(&host);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto* nameRoom = new ListCellRoom(beside);
+                auto* amountRoom = new ListCellRoom(block);
+                layout->addItem(nameRoom);
+                layout->setStretch(0, 1);
+                layout->addItem(amountRoom);
+                host.resize(600, 60);
+                layout->activate();
+                layout->setGeometry(host.rect());
+                EXPECT_FALSE(block.partCut(QStringLiteral("amount"), amountRoom->geometry().size()))
+                    << "the drawn amount is cut in " << amountRoom->geometry().width() << " px";
+                windows.clear();
+            }
+    }
+}
+
+// What the lists show at the largest bound, seen: a header and a row of the painted cells.
+TEST_F(ListPaintedCellTest, AListOfTheLargestAmountsAsSeen)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const TextStyle bold = paintedBody().withWeight(600);
+    const QList<std::pair<ListColumnConfig, QString>> columns{
+        {columnWidth(100), QStringLiteral("40001")},
+        {columnFlex(2), QStringLiteral("Alpin Sport AS")},
+        {columnAmount(60).centered(), QStringLiteral("9 999 999 999 999")},
+        {columnAmount(110).centeredRight(), largestShownAmount()}};
+    QList<GlobalListItemBodyColumnWidget*> titles;
+    QList<GlobalListItemBodyColumnWidget*> cells;
+    for (const auto& [column, shown] : columns) {
+        titles.append(new GlobalListItemBodyColumnWidget(column, new QLabel(QStringLiteral("Kolonne"))));
+        cells.append(new ListPaintedCell(column, {{{ListCellPart::textPart(QStringLiteral("t"), shown, bold)}}}));
+    }
+    QWidget* row = showRow(cells, 700, new GlobalTouchListItemBodyColumnsWidget(titles));
+    for (GlobalListItemBodyColumnWidget* cell : cells)
+        EXPECT_FALSE(static_cast<ListPaintedCell*>(cell)->block().partCut(QStringLiteral("t"), cell->size()));
+    test::screenshot(row->window(), QStringLiteral("list_largest_amounts"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
@@ -124,7 +125,7 @@ AddProductFormView::AddProductFormView(AddProductFormDialogArgs args, std::funct
         const AsyncState<PurchaseOrderItem>& s = self->m_args.cubit->state().addItemState;
         if (s.result)
             GlobalBanner::showSuccessBanner(AppLocalizations::current().purchaseOrderProductAddedBannerText(
-                api::intFromApiDecimalValueToString(s.result->quantityOrdered), s.result->productName));
+                displayableQuantity(s.result->quantityOrdered), s.result->productName));
         if (self->m_onSaved)
             self->m_onSaved();
     });

@@ -134,6 +134,42 @@ TEST_F(OrderItemRowTest, PriceCellShowsQuantityAmountAndDiscount)
     }
 }
 
+// The largest amounts the bounds allow in the price column, in both column widths: the amount, the
+// discount and the total are drawn whole (a label beside them gives up the room).
+TEST_F(OrderItemRowTest, TheLargestAmountsAreDrawnWholeInThePriceColumn)
+{
+    const qint64 most = 999'999'999'999'999;
+    const api::Json lines[] = {
+        {{"quantityOrdered", 100}, {"itemPrice", most}, {"totalPrice", most}},
+        {{"quantityOrdered", -100}, {"itemPrice", most}, {"totalPrice", -most}},
+        {{"quantityOrdered", 100},
+         {"itemPrice", most},
+         {"itemDiscountPercentage", 5000},
+         {"totalDiscountAmount", most / 2},
+         {"totalPrice", most - most / 2}},
+    };
+    for (const GlobalOrderItemsViewMode mode : {GlobalOrderItemsViewMode::normal, GlobalOrderItemsViewMode::compact})
+        for (const api::Json& line : lines) {
+            SCOPED_TRACE(testing::Message() << int(mode) << " " << line.dump());
+            GlobalOrderItemRowArgs args;
+            args.viewMode = mode;
+            GlobalOrderItemRowWidget* row = placeRow(line, args);
+            int checked = 0;
+            for (const GlobalOrderItemRowWidget::PaintedCell& c : paintedCells())
+                for (const char* name : {"orderItemPriceAmount", "orderItemPriceDiscount", "orderItemPriceTotal"})
+                    if (const ListCellPart* part = c.cell->block().part(QLatin1String(name))) {
+                        ++checked;
+                        EXPECT_FALSE(c.cell->block().partCut(QLatin1String(name), c.cell->geometry().size()))
+                            << name << " \"" << part->text.toStdString() << "\" is cut in "
+                            << c.cell->geometry().width() << " px";
+                    }
+            EXPECT_GE(checked, 1);
+            if (mode == GlobalOrderItemsViewMode::compact && line.contains("totalDiscountAmount"))
+                shoot(QStringLiteral("order_item_row_largest_amounts_compact"));
+            delete row;
+        }
+}
+
 // A reader on a line's row hears what its columns draw: the product, its code, quantity and price.
 TEST_F(OrderItemRowTest, AReaderOnTheRowHearsTheProductAndItsPrice)
 {

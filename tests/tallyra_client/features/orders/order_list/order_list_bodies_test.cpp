@@ -92,6 +92,36 @@ TEST_F(OrderListBodyTest, PrePaidLinesOnlyWithARemainingPrePayment)
     EXPECT_TRUE(shown("orderPrePaidRemaining"));
 }
 
+// The largest totals the bounds allow, both signs, with a pre-payment left as large: each amount of
+// the total column is drawn whole in its row, in every column set a list shows.
+TEST_F(OrderListBodyTest, TheLargestTotalsAreDrawnWhole)
+{
+    const auto cutIn = [this](const char* name) -> std::optional<bool> {
+        for (const ListPaintedCell* cell : body()->findChildren<ListPaintedCell*>())
+            if (cell->part(QLatin1String(name)))
+                return cell->block().partCut(QLatin1String(name), cell->size());
+        return std::nullopt;
+    };
+    const GlobalListItemBodyOrderOptions totalAndCustomer{
+        .showOrderStateChip = true, .showTotal = true, .showCustomer = true};
+    for (const qint64 total : {999'999'999'999'999, -999'999'999'999'999})
+        for (const GlobalListItemBodyOrderOptions& options : {kOrderBodyAllColumns, totalAndCustomer}) {
+            SCOPED_TRACE(total);
+            GlobalListItemBodyOrderWidget* row =
+                placeOrder({{"orderTotals", {{"grandTotal", total}}},
+                            {"settlementTotals", {{"remainingPrePayment", 10000}, {"remaining", total}}}},
+                           {}, options);
+            EXPECT_EQ(plainSpaces(text("orderTotal")), plainSpaces(Price::fromInt(total).displayable()));
+            EXPECT_EQ(cutIn("orderTotal"), std::optional<bool>(false));
+            EXPECT_EQ(plainSpaces(text("orderPrePaidRemaining")), plainSpaces(Price::fromInt(total).displayable()));
+            EXPECT_EQ(cutIn("orderPrePaidRemaining"), std::optional<bool>(false));
+            EXPECT_EQ(cutIn("orderPrePaid"), std::optional<bool>(false));
+            if (total > 0 && options.showStore)
+                shoot(QStringLiteral("order_list_body_largest_total"));
+            delete row;
+        }
+}
+
 TEST_F(OrderListBodyTest, CustomerColumnTellsGuestsAndOrdersWithoutCustomer)
 {
     GlobalListItemBodyOrderWidget* body = placeOrder({});
