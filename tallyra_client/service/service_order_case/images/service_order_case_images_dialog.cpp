@@ -566,8 +566,6 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
     // A reader hears which file the viewer shows, whether it shows it yet or not.
     m_picture->setAccessibleName(a.name.isEmpty() ? l.serviceOrderCaseImagesListName() : a.name);
     m_picture->setPicture(QPixmap());
-    // Named by its asset whatever it shows: a focus stop while the picture loads, fails or is a file.
-    m_picture->setAccessibleName(QStringLiteral("ServiceOrderCaseImage-") + a.assetUid);
     if (shape.startsWith(u"picture:")) {
         m_picture->setContent(nullptr);
         m_picture->setPicture(m_pictures.value(a.assetUid).pixmap);

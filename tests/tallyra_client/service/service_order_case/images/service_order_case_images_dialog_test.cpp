@@ -328,7 +328,8 @@ TEST_F(ServiceOrderCaseImagesViewTest, TheViewerIsNamedInEveryShape)
         } else {
             ASSERT_TRUE(test::pumpUntil([&] { return !view->pictureArea()->picture().isNull(); }));
         }
-        EXPECT_EQ(view->pictureArea()->accessibleName(), QStringLiteral("ServiceOrderCaseImage-") + c.uid);
+        EXPECT_EQ(view->pictureArea()->accessibleName(),
+                  c.picture ? QStringLiteral("picture-1.png") : QStringLiteral("invoice.pdf"));
         // The check of every screenshot: no control a reader cannot name.
         shot(QStringLiteral("case_images_viewer_") + QString::fromLatin1(c.name));
         client->release("GET", download);
