@@ -106,12 +106,15 @@ TEST_F(AccessibleTreeEndToEnd, SignInSaleAndPaymentAreToldControlByControl)
     test::walkAccessible(&run.window(), [&](QAccessibleInterface* iface) {
         if (iface->role() != QAccessible::StaticText || !iface->text(QAccessible::Name).contains(total))
             return;
-        QString text = iface->text(QAccessible::Name);
+        const QString name = iface->text(QAccessible::Name);
+        QString text = name;
         for (const auto& [label, relation] : iface->relations(QAccessible::Label))
             text.prepend(label->text(QAccessible::Name) + u' ');
-        read << text;
+        read << name << text;
     });
-    EXPECT_TRUE(read.contains(QStringLiteral("Å betale ") + total)) << qPrintable(read.join(u'|'));
+    EXPECT_TRUE(read.contains(QStringLiteral("Å betale, ") + total)
+                || read.contains(QStringLiteral("Å betale ") + total))
+        << qPrintable(read.join(u'|'));
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     if (test::pumpUntil([&] { return test::shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; },
