@@ -1953,7 +1953,9 @@ protected:
             ASSERT_TRUE(till->state().openTillState.isComplete());
         }
         const int reportsBefore = storedReports();
-        h.standin().faultRoute(QStringLiteral("setTillStatusByDeviceInToken"), routeFault(fault));
+        const QString tillWrite = QStringLiteral("setTillStatusByDeviceInToken");
+        const int sentBefore = sent(tillWrite);
+        h.standin().faultRoute(tillWrite, routeFault(fault));
         auto write = [&] {
             if (opening)
                 runTask(till->onOpenTill({10000, {}}));
@@ -1967,13 +1969,18 @@ protected:
         // Open afterwards: an open that went through, or a close that did not.
         const bool open = opening != (fault == Fault::refuse);
         if (fault == Fault::late) {
-            // Not there yet when read: the seller tries again once it has landed, and the backend's
-            // refusal of a second one reads the truth.
+            // Not there yet when read: the till is looked at while the write may land, and the
+            // screen follows it without the seller sending it again.
             EXPECT_TRUE(op().isError());
-            ASSERT_TRUE(test::pumpUntil([&] { return (storedTillStatus() == api::TillStatusENUM::open) == open; },
-                                        kRecoveryMs));
-            write();
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    return (storedTillStatus() == api::TillStatusENUM::open) == open
+                        && isTillOpen(till->state()) == open;
+                },
+                kRecoveryMs));
+            test::pumpEvents(kLateMs + 500);
         }
+        EXPECT_EQ(sent(tillWrite) - sentBefore, 1) << "nothing sent again without the seller";
         EXPECT_EQ(storedTillStatus() == api::TillStatusENUM::open, open);
         EXPECT_EQ(op().isComplete(), fault != Fault::refuse);
         EXPECT_EQ(isTillOpen(till->state()), open) << "the till shown is the store's";

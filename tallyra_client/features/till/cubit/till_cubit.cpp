@@ -5,6 +5,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
+#include "core/time/clock.h"
 #include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
@@ -123,9 +124,11 @@ QCoro::Task<void> TillCubit::onOpenTill(OpenTillParams params)
         co_return;
     auto self = selfPtr(this);
     ++m_generation;
+    m_landingLook.stop();
     publish({.openTillState = TillOperationState::inProgress()});
     std::optional<QString> error;
     std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
     try {
         const TallyraUser& u = user();
         auto task = m_backend.setTillStatus(params.cashAmount, params.cashAmount, params.cashDetails,
@@ -149,6 +152,8 @@ QCoro::Task<void> TillCubit::onOpenTill(OpenTillParams params)
     if (read)
         publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read))});
     publish({.openTillState = TillOperationState::failed(*error)});
+    if (read && isWriteOutcomeUnknown(failure))
+        lookForLanding(true, sentAt);
 }
 
 QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM status)
@@ -157,9 +162,11 @@ QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM 
         co_return;
     auto self = selfPtr(this);
     ++m_generation;
+    m_landingLook.stop();
     publish({.closeTillState = TillOperationState::inProgress()});
     std::optional<QString> error;
     std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
     try {
         const TallyraUser& u = user();
         std::optional<QString> reference = params.bankdepositReference;
@@ -192,6 +199,40 @@ QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM 
     if (read)
         publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read))});
     publish({.closeTillState = TillOperationState::failed(*error)});
+    if (read && isWriteOutcomeUnknown(failure))
+        lookForLanding(false, sentAt);
+}
+
+void TillCubit::lookForLanding(bool opening, QDateTime sentAt)
+{
+    const std::weak_ptr<TillCubit> weak = selfPtr(this);
+    m_landingLook.start(sentAt, [weak, opening]() -> QCoro::Task<LandingSeen> {
+        const std::shared_ptr<TillCubit> c = weak.lock();
+        if (!c || c->isClosed() || !c->state().tillData.data)
+            co_return LandingSeen::unread;
+        std::optional<TillCashReport> read;
+        try {
+            const TallyraUser& u = c->user();
+            auto task = c->m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
+            read = co_await std::move(task);
+        } catch (...) {
+            co_return LandingSeen::unread;
+        }
+        if (c->isClosed() || !c->state().tillData.data)
+            co_return LandingSeen::unread;
+        const bool there = opening ? read->status == TillStatusENUM::open
+                                   : read->status != TillStatusENUM::open && read->status != TillStatusENUM::unknown;
+        if (!there)
+            co_return LandingSeen::notYet;
+        TillData next = c->currentData().copyWith(std::move(*read));
+        if (opening)
+            c->publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
+                        .openTillState = TillOperationState::complete()});
+        else
+            c->publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
+                        .closeTillState = TillOperationState::complete()});
+        co_return LandingSeen::landed;
+    });
 }
 
 QCoro::Task<std::optional<TillCashReport>> TillCubit::tillAfterFailedWrite(std::exception_ptr failure, bool opening)

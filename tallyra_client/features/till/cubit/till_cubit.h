@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/cubit.h"
+#include "data/repository/write_ways.h"
 #include "features/till/cubit/till_backend.h"
 #include "features/till/cubit/till_state.h"
 #include "features/till/models/till_params.h"
@@ -54,11 +56,16 @@ private:
     // in the asked state already: the till's status as the backend holds it; none otherwise, or
     // when that read fails.
     QCoro::Task<std::optional<TillCashReport>> tillAfterFailedWrite(std::exception_ptr failure, bool opening);
+    // After an open or close whose answer was lost and whose read still shows the till as before:
+    // it may still land, so the till is read again while it may, and once it is in the asked state
+    // the open or close ends as done.
+    void lookForLanding(bool opening, QDateTime sentAt);
 
     TillBackend m_backend;
     TillFailureReporter m_reporter;
     // Raised by every read and write; a read publishes only while it is the latest.
     quint64 m_generation = 0;
+    LandingLook m_landingLook;
 };
 
 // The title of the till-not-found view: a device that has a till was disconnected from it; one
