@@ -63,7 +63,10 @@ const std::string& page()
         Json list = Json::object();
         list["items"] = std::move(items);
         list["paging"] = Json{{"pageNumber", 1}, {"pageSize", kOrders}, {"totalCount", kOrders}};
-        return list.dump();
+        std::string dumped = list.dump();
+        // Room for the reader's padding after the text, as the DOM parse below is given.
+        dumped.reserve(dumped.size() + wire::kTextPadding);
+        return dumped;
     }();
     return text;
 }
@@ -208,7 +211,16 @@ void treeDecode(const wire::RecordTable& table, const Json& object, char* base)
     }
 }
 
+// The page read where it lies, as an answer whose bytes have room after them.
 void decodePage()
+{
+    OrderListResponse list;
+    wire::decodeRecord(OrderListResponse::wireTable, page(), page().capacity(), &list);
+    benchmark::DoNotOptimize(list.items.size());
+}
+
+// The page copied first, as an answer without that room.
+void decodeCopiedPage()
 {
     const OrderListResponse list = OrderListResponse::fromJsonText(page());
     benchmark::DoNotOptimize(list.items.size());
@@ -251,6 +263,7 @@ void run(benchmark::State& state, void (*step)())
 }
 
 BENCHMARK_CAPTURE(run, NewDecode, decodePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, NewDecodeCopied, decodeCopiedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, NewDecodeUniqueTexts, decodeUniqueTextsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, OldDecode, treeDecodePage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, NlohmannParse, nlohmannParsePage)->Unit(benchmark::kMillisecond);
@@ -409,7 +422,9 @@ int main(int argc, char** argv)
     // The two decodes must agree before their speeds mean anything.
     OrderListResponse old;
     treeDecode(OrderListResponse::wireTable, Json::parse(page()), reinterpret_cast<char*>(&old));
-    if (!(OrderListResponse::fromJsonText(page()) == old)) {
+    OrderListResponse inPlace;
+    wire::decodeRecord(OrderListResponse::wireTable, page(), page().capacity(), &inPlace);
+    if (!(OrderListResponse::fromJsonText(page()) == old) || !(inPlace == old)) {
         std::fprintf(stderr, "the two decodes differ\n");
         return 1;
     }
@@ -424,12 +439,14 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double decode = megabytesPerSecond(decodePage);
+    const double decodeCopied = megabytesPerSecond(decodeCopiedPage);
     const double decodeUnique = megabytesPerSecond(decodeUniqueTextsPage, uniqueTextsPage());
     const double oldDecode = megabytesPerSecond(treeDecodePage);
     const double nlohmannParse = megabytesPerSecond(nlohmannParsePage);
     const double simdjsonParse = megabytesPerSecond(simdjsonParsePage);
     std::printf("page: %.2f MB (%d orders of %d lines)\n", double(page().size()) / 1e6, kOrders, kLinesPerOrder);
     std::printf("new decode (simdjson on demand, one pass):  %8.1f MB/s\n", decode);
+    std::printf("  the same page copied first (no room):     %8.1f MB/s\n", decodeCopied);
     std::printf("  the same page, no text repeated:          %8.1f MB/s (%.2f MB)\n", decodeUnique,
                 double(uniqueTextsPage().size()) / 1e6);
     std::printf("old decode (nlohmann parse, then lookups):  %8.1f MB/s\n", oldDecode);

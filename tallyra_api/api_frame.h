@@ -21,6 +21,7 @@
 #include "tallyra_api/wire/enum.h"
 #include "tallyra_api/wire/errors.h"
 #include "tallyra_api/wire/json.h"
+#include "tallyra_api/wire/record_table.h"
 
 namespace tallyra::api {
 
@@ -132,12 +133,16 @@ struct FileAnswer {
 Json decodeJsonObject(const HttpResponse& response);
 
 // The answer's body decoded straight from its text; fails with DecodeError naming the key path,
-// also for text that is not JSON.
+// also for text that is not JSON. Bytes with room after them are read where they lie.
 template <class T>
 T decodeRecord(const HttpResponse& response)
 {
-    const QByteArray text = response.bodyUtf8();
-    return T::fromJsonText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QByteArray text = response.bodyUtf8();
+    const auto size = static_cast<std::size_t>(text.size());
+    T record;
+    wire::decodeRecord(T::wireTable, std::string_view(text.constData(), size),
+                       size + static_cast<std::size_t>(text.data_ptr().freeSpaceAtEnd()), &record);
+    return record;
 }
 
 // What every API class shares: where the backend is, the client it sends on, and the steps of

@@ -33,6 +33,8 @@ using simdjson::error_code;
 using JsonType = od::json_type;
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+// The room a growing list of records starts with.
+constexpr std::size_t kFirstListRoom = 8;
 
 const char* typeName(JsonType type)
 {
@@ -212,6 +214,28 @@ void clearField(const FieldInfo& f, void* p)
     }
 }
 
+// Eight bytes from p as one little-endian word.
+std::uint64_t wordAt(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = keyWordOf(std::string_view(p, sizeof word), 0);
+    return word;
+}
+
+// The high bit of each byte of a word that is c; only the lowest one set is sure (a byte above
+// one that is c may show as c too).
+std::uint64_t bytesOf(std::uint64_t word, char c)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t v = word ^ (kOnes * static_cast<unsigned char>(c));
+    return (v - kOnes) & ~v & (kOnes * 0x80);
+}
+
+// The low n bytes of a word (n below 8).
+std::uint64_t lowBytes(std::uint64_t word, std::size_t n) { return word & ((std::uint64_t(1) << (8 * n)) - 1); }
+
 // Answers repeat many short texts (store and user names, currency codes, uids of the same
 // product): a text met again shares the QString made the first time, which saves making it and
 // the memory it holds. A slot holds the last text whose bytes hash to it.
@@ -221,20 +245,27 @@ public:
 
     // About one slot per 256 bytes of answer, from 64 to 4096.
     explicit TextCache(std::size_t answerBytes)
-        : m_slotCount(std::clamp(std::bit_ceil(answerBytes / 256), std::size_t(64), std::size_t(4096)))
+        : m_slotCount(std::clamp(std::bit_ceil(answerBytes / 256), std::size_t(64), std::size_t(4096))),
+          m_shift(64 - std::countr_zero(m_slotCount))
     {}
 
+    // bytes lie in the answer's text, whose padding holds what is read past their end.
     QString get(std::string_view bytes)
     {
         if (bytes.size() > kLongest || bytes.empty())
             return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
         if (!m_slots)
             m_slots = std::make_unique<Slot[]>(m_slotCount);
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (const char c : bytes)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-        Slot& slot = m_slots[(h ^ (h >> 29)) & (m_slotCount - 1)];
-        if (slot.bytes != bytes) {
+        // Eight bytes a step, the last word cut at the text's end.
+        const std::size_t size = bytes.size();
+        const std::size_t rest = size % 8;
+        std::uint64_t h = size;
+        for (std::size_t i = 0; i + 8 <= size; i += 8)
+            h = (h ^ wordAt(bytes.data() + i)) * 0x9e3779b97f4a7c15ull;
+        if (rest)
+            h = (h ^ lowBytes(wordAt(bytes.data() + size - rest), rest)) * 0x9e3779b97f4a7c15ull;
+        Slot& slot = m_slots[h >> m_shift];
+        if (!sameBytes(slot.bytes, bytes)) {
             slot.bytes = bytes;
             slot.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
         }
@@ -246,20 +277,43 @@ private:
         std::string_view bytes; // into the answer's text, which outlives the walk
         QString text;
     };
+
+    static bool sameBytes(std::string_view held, std::string_view bytes)
+    {
+        const std::size_t size = bytes.size();
+        if (held.size() != size)
+            return false;
+        std::uint64_t differ = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8)
+            differ |= wordAt(held.data() + i) ^ wordAt(bytes.data() + i);
+        if (i < size)
+            differ |= lowBytes(wordAt(held.data() + i) ^ wordAt(bytes.data() + i), size - i);
+        return differ == 0;
+    }
+
     std::size_t m_slotCount;
+    int m_shift; // of a hash to its slot
     std::unique_ptr<Slot[]> m_slots;
 };
 
 class Walker {
 public:
-    Walker(const char* end, std::size_t size) : m_end(end), m_texts(size) {}
+    Walker(const char* begin, std::size_t size) : m_begin(begin), m_end(begin + size), m_texts(size) {}
 
     void record(od::object object, const RecordTable& table, char* base);
 
 private:
-    std::string_view keyOf(od::field& field);
+    struct Key {
+        std::string_view text;
+        std::uint64_t head;
+        std::uint64_t tail;
+        bool is(const FieldInfo& f) const;
+    };
+    Key keyOf(od::field& field);
     std::string_view stringOf(od::value& v);
     void value(const FieldInfo& f, od::value& v, JsonType type, void* p);
+    static void absentField(const FieldInfo& f, char* base);
     void recordList(od::array array, const RecordTable& table, const ListOps& ops, void* list);
     void textList(od::array array, QList<QString>& out);
     void enumList(od::array array, const FieldInfo& f, void* list);
@@ -268,20 +322,50 @@ private:
     qint64 integerOf(od::value& v, JsonType type);
     double numberOf(od::value& v, JsonType type);
     DateTime dateTimeOf(od::value& v, JsonType type);
-    QString textOf(od::value& v) { return m_texts.get(stringOf(v)); }
+    QString textOf(od::value& v)
+    {
+        const std::string_view bytes = stringOf(v);
+        // An unescaped text lies in the reader's room, not in the answer's text.
+        const auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
+        if (at < reinterpret_cast<std::uintptr_t>(m_begin) || at > reinterpret_cast<std::uintptr_t>(m_end))
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return m_texts.get(bytes);
+    }
 
-    const char* m_end; // the end of the text; the padding follows
+    const char* m_begin; // the text
+    const char* m_end;   // its end; the padding follows
     TextCache m_texts;
+    int m_depth = 0; // of the record being read; the answer's own is 1
 };
 
-// A key straight from the text when it holds no escapes.
-std::string_view Walker::keyOf(od::field& field)
+// A key straight from the text when it holds no escapes, with its words as keyHeadOf and keyTailOf
+// give them.
+Walker::Key Walker::keyOf(od::field& field)
 {
     const char* raw = field.key().raw();
-    const auto* quote = static_cast<const char*>(std::memchr(raw, '"', static_cast<std::size_t>(m_end - raw)));
-    if (quote && !std::memchr(raw, '\\', static_cast<std::size_t>(quote - raw)))
-        return std::string_view(raw, static_cast<std::size_t>(quote - raw));
-    return take(field.unescaped_key());
+    // Eight bytes a step to the closing quote, which the checked text holds before its end; the
+    // padding holds what is read past it.
+    for (const char* p = raw;; p += 8) {
+        const std::uint64_t word = wordAt(p);
+        const std::uint64_t quotes = bytesOf(word, '"');
+        const std::uint64_t escapes = bytesOf(word, '\\');
+        if (!(quotes | escapes))
+            continue;
+        if (escapes && (!quotes || std::countr_zero(escapes) < std::countr_zero(quotes)))
+            break;
+        const char* end = p + std::countr_zero(quotes) / 8;
+        const auto size = static_cast<std::size_t>(end - raw);
+        const std::uint64_t head = size < 8 ? lowBytes(wordAt(raw), size) : wordAt(raw);
+        return {std::string_view(raw, size), head, size > 8 ? wordAt(end - 8) : 0};
+    }
+    const std::string_view key = take(field.unescaped_key());
+    return {key, keyHeadOf(key), keyTailOf(key)};
+}
+
+bool Walker::Key::is(const FieldInfo& f) const
+{
+    return f.keyHead == head && f.key.size() == text.size() && f.keyTail == tail
+        && (text.size() <= 16 || std::memcmp(f.key.data() + 8, text.data() + 8, text.size() - 16) == 0);
 }
 
 // A string value's text; straight from the text when it holds no escapes (the value is then left
@@ -291,7 +375,18 @@ std::string_view Walker::stringOf(od::value& v)
     const std::string_view token = trimmedToken(v);
     if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
         const std::string_view content = token.substr(1, token.size() - 2);
-        if (!std::memchr(content.data(), '\\', content.size()))
+        // A short text is looked through eight bytes a step (the padding holds what is read past
+        // its end), a long one by memchr.
+        bool plain = true;
+        if (content.size() <= 64) {
+            for (std::size_t i = 0; plain && i < content.size(); i += 8) {
+                const std::uint64_t escapes = bytesOf(wordAt(content.data() + i), '\\');
+                plain = (content.size() - i < 8 ? lowBytes(escapes, content.size() - i) : escapes) == 0;
+            }
+        } else {
+            plain = !std::memchr(content.data(), '\\', content.size());
+        }
+        if (plain)
             return content;
     }
     return take(v.get_string());
@@ -303,16 +398,20 @@ void Walker::record(od::object object, const RecordTable& table, char* base)
     std::uint64_t seen[kMaxRecordFields / 64] = {};
     std::size_t next = 0;
     const FieldInfo* current = nullptr;
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     try {
         for (auto member : object) {
-            od::field field = take(std::move(member));
-            const std::string_view key = keyOf(field);
+            if (const error_code e = member.error())
+                syntaxFault(e);
+            od::field&& field = std::move(member).value_unsafe();
+            const Key key = keyOf(field);
             // Keys mostly come in table order: the search starts after the last key found.
             std::size_t index = kNotFound;
             for (std::size_t n = 0, i = next; n < fields.size(); ++n, ++i) {
                 if (i == fields.size())
                     i = 0;
-                if (fields[i].key == key) {
+                if (key.is(fields[i])) {
                     index = i;
                     break;
                 }
@@ -346,18 +445,25 @@ void Walker::record(od::object object, const RecordTable& table, char* base)
             e.prependKey(current->key);
         throw;
     }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (seen[i / 64] & (std::uint64_t(1) << (i % 64)))
-            continue;
-        const FieldInfo& f = fields[i];
-        if (f.presence == Presence::Required)
-            throw DecodeError(Kind::Type, std::string(f.key), "required value is absent");
-        if (f.presence == Presence::OptionalEmptyWhenAbsent) {
-            if (f.kind == FieldKind::TextList)
-                as<std::optional<QList<QString>>>(base + f.offset).emplace();
-            else
-                f.optional->emplace(base + f.offset);
-        }
+    // The fields not given, in table order.
+    for (std::size_t word = 0; word * 64 < fields.size(); ++word) {
+        const std::size_t inWord = std::min<std::size_t>(64, fields.size() - word * 64);
+        std::uint64_t absent = ~seen[word] & (inWord == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << inWord) - 1);
+        for (; absent; absent &= absent - 1)
+            absentField(fields[word * 64 + static_cast<std::size_t>(std::countr_zero(absent))], base);
+    }
+}
+
+// What a field not given holds.
+void Walker::absentField(const FieldInfo& f, char* base)
+{
+    if (f.presence == Presence::Required)
+        throw DecodeError(Kind::Type, std::string(f.key), "required value is absent");
+    if (f.presence == Presence::OptionalEmptyWhenAbsent) {
+        if (f.kind == FieldKind::TextList)
+            as<std::optional<QList<QString>>>(base + f.offset).emplace();
+        else
+            f.optional->emplace(base + f.offset);
     }
 }
 
@@ -429,17 +535,32 @@ void Walker::value(const FieldInfo& f, od::value& v, JsonType type, void* p)
     }
 }
 
-// A list is made at its final size, then filled in place.
+// A list in the answer's own record may hold most of the answer: it is filled as it comes, in room
+// that doubles, and made at its final size at the end, where counting it first would walk the
+// whole text once more. A deeper list is counted first (its text is then read again from the
+// cache) and made at its final size, then filled in place.
 void Walker::recordList(od::array array, const RecordTable& table, const ListOps& ops, void* list)
 {
-    const std::size_t count = take(array.count_elements());
-    auto* first = static_cast<char*>(ops.create(list, count));
+    const bool grows = m_depth == 1;
+    std::size_t room = grows ? 0 : take(array.count_elements());
+    auto* first = static_cast<char*>(grows ? nullptr : ops.create(list, room));
     std::size_t index = 0;
+    // A fault between the elements names the list, as counting them would have.
+    bool between = false;
     try {
         for (auto element : array) {
-            if (index == count)
-                syntaxFault(simdjson::TAPE_ERROR);
-            od::value v = take(std::move(element));
+            if (const error_code e = element.error()) {
+                between = true;
+                syntaxFault(e);
+            }
+            if (index == room) {
+                if (!grows)
+                    syntaxFault(simdjson::TAPE_ERROR);
+                // Fresh elements first: a key given twice does not fill what its earlier list held.
+                first = static_cast<char*>(room == 0 ? ops.create(list, kFirstListRoom) : ops.resize(list, room * 2));
+                room = room == 0 ? kFirstListRoom : room * 2;
+            }
+            od::value&& v = std::move(element).value_unsafe();
             const JsonType type = take(v.type());
             if (type != JsonType::object)
                 typeFault("an object", type);
@@ -447,9 +568,12 @@ void Walker::recordList(od::array array, const RecordTable& table, const ListOps
             ++index;
         }
     } catch (DecodeError& e) {
-        e.prependIndex(index);
+        if (!between)
+            e.prependIndex(index);
         throw;
     }
+    if (grows && (index != room || index == 0))
+        ops.resize(list, index);
 }
 
 void Walker::textList(od::array array, QList<QString>& out)
@@ -708,18 +832,26 @@ struct Scratch {
     // Raised by every read, so that only the last read's idle timer gives the room back.
     quint64 reads = 0;
 
-    char* bufferFor(std::size_t padded)
+    od::parser& parserFor()
     {
         ++reads;
+        if (!parser)
+            parser = std::make_unique<od::parser>();
+        return *parser;
+    }
+
+    char* bufferFor(std::size_t padded)
+    {
         if (capacity < padded) {
             capacity = std::max(padded, kKeptBytes);
             buffer.reset();
             buffer.reset(new char[capacity]);
         }
-        if (!parser)
-            parser = std::make_unique<od::parser>();
         return buffer.get();
     }
+
+    // The copy's room or the reader's, whichever is larger.
+    std::size_t held() const { return std::max(capacity, parser ? parser->capacity() : 0); }
 
     void release()
     {
@@ -735,15 +867,16 @@ thread_local Scratch t_scratch;
 
 void Scratch::afterRead()
 {
-    if (capacity <= kKeptBytes)
+    const std::size_t room = held();
+    if (room <= kKeptBytes)
         return;
     QCoreApplication* app = QCoreApplication::instance();
-    if (capacity < kIdleKeptBytes || capacity > kRoomBytes || !app || QThread::currentThread() != app->thread()) {
+    if (room < kIdleKeptBytes || room > kRoomBytes || !app || QThread::currentThread() != app->thread()) {
         release();
         return;
     }
     QTimer::singleShot(kIdleMs, app, [read = reads] {
-        if (t_scratch.reads == read && t_scratch.capacity > kKeptBytes)
+        if (t_scratch.reads == read && t_scratch.held() > kKeptBytes)
             t_scratch.release();
     });
 }
@@ -752,16 +885,27 @@ void Scratch::afterRead()
 
 void decodeRecord(const RecordTable& table, std::string_view text, void* out)
 {
+    decodeRecord(table, text, text.size(), out);
+}
+
+void decodeRecord(const RecordTable& table, std::string_view text, std::size_t readable, void* out)
+{
+    static_assert(kTextPadding == simdjson::SIMDJSON_PADDING);
     const std::size_t padded = text.size() + simdjson::SIMDJSON_PADDING;
     Scratch& scratch = t_scratch;
-    char* buffer = scratch.bufferFor(padded);
+    od::parser& parser = scratch.parserFor();
     const auto release = qScopeGuard([&scratch] { scratch.afterRead(); });
-    od::parser* parser = scratch.parser.get();
-    std::memcpy(buffer, text.data(), text.size());
-    std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    // Read where it lies when the room after it holds the padding, else from a padded copy.
+    const char* json = text.data();
+    if (readable < padded) {
+        char* buffer = scratch.bufferFor(padded);
+        std::memcpy(buffer, text.data(), text.size());
+        std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);
+        json = buffer;
+    }
 
     od::document document;
-    if (const error_code e = parser->iterate(buffer, text.size(), padded).get(document))
+    if (const error_code e = parser.iterate(json, text.size(), padded).get(document))
         textFault(text, e);
     JsonType type;
     if (const error_code e = document.type().get(type))
@@ -771,7 +915,7 @@ void decodeRecord(const RecordTable& table, std::string_view text, void* out)
     od::object object;
     if (const error_code e = document.get_object().get(object))
         textFault(text, e);
-    Walker(buffer + text.size(), text.size()).record(object, table, static_cast<char*>(out));
+    Walker(json, text.size()).record(object, table, static_cast<char*>(out));
     const char* rest;
     if (!document.current_location().get(rest))
         throw DecodeError(Kind::Syntax, std::string(), "not valid JSON: more text after the end of the value");

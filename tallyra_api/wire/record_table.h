@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,8 @@ struct ListOps {
     void* (*create)(void* list, std::size_t count);                // count fresh elements; the first one
     const void* (*elements)(const void* list, std::size_t* count); // the first element
     std::size_t elementSize;
+    // count elements, the first ones moved from those the list held; the first one
+    void* (*resize)(void* list, std::size_t count);
 };
 
 template <class T>
@@ -88,7 +91,17 @@ struct ListOf {
         *count = static_cast<std::size_t>(list.size());
         return list.constData();
     }
-    static constexpr ListOps ops{&create, &elements, sizeof(T)};
+    static void* resize(void* p, std::size_t count)
+    {
+        auto& list = *static_cast<QList<T>*>(p);
+        QList<T> sized(static_cast<qsizetype>(count));
+        T* to = const_cast<T*>(sized.constData());
+        T* from = const_cast<T*>(list.constData());
+        std::move(from, from + std::min(static_cast<std::size_t>(list.size()), count), to);
+        list = std::move(sized);
+        return to;
+    }
+    static constexpr ListOps ops{&create, &elements, sizeof(T), &resize};
 };
 
 struct RecordTable;
@@ -99,6 +112,18 @@ struct EnumTable {
     std::string_view name;
     std::span<const std::string_view> texts;
 };
+
+// Eight bytes of a key from from as one little-endian word, zeros past its end: the decoder
+// matches a key by its length, its first eight bytes and its last eight before the rest.
+constexpr std::uint64_t keyWordOf(std::string_view key, std::size_t from)
+{
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; from + i < key.size() && i < 8; ++i)
+        word |= std::uint64_t(static_cast<unsigned char>(key[from + i])) << (8 * i);
+    return word;
+}
+constexpr std::uint64_t keyHeadOf(std::string_view key) { return keyWordOf(key, 0); }
+constexpr std::uint64_t keyTailOf(std::string_view key) { return key.size() > 8 ? keyWordOf(key, key.size() - 8) : 0; }
 
 struct FieldInfo {
     std::string_view key;       // the JSON key
@@ -115,6 +140,8 @@ struct FieldInfo {
     const EnumTable* enumeration = nullptr; // Enum, EnumList
     const OptionalOps* optional = nullptr;  // a named type that may hold none (record, enumeration or their list)
     const ListOps* list = nullptr;          // a list of records or of enumeration
+    std::uint64_t keyHead = keyHeadOf(key);
+    std::uint64_t keyTail = keyTailOf(key);
 };
 
 struct RecordTable {
@@ -132,6 +159,11 @@ inline constexpr std::size_t kMaxRecordFields = 256;
 // Fails with DecodeError naming the key path, also for text that is not JSON; out is then left
 // partly filled.
 void decodeRecord(const RecordTable& table, std::string_view text, void* out);
+// The bytes the decoder reads past a text's end.
+inline constexpr std::size_t kTextPadding = 64;
+// The same for a text followed by more readable bytes (readable from text.data() in all): one
+// with kTextPadding of them past its end is read where it lies, not copied first.
+void decodeRecord(const RecordTable& table, std::string_view text, std::size_t readable, void* out);
 // The same for a value already parsed: its text goes the same way.
 void decodeParsedRecord(const RecordTable& table, const Json& json, void* out);
 

@@ -3,6 +3,7 @@
 
 #include "tallyra_api/gen/EngineAllKindsSchema.h"
 #include "tallyra_api/gen/EnginePageListResponse.h"
+#include "tallyra_api/wire/record_table.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,41 @@ std::string allKindsPageText(std::size_t n, const std::function<std::string(std:
     return text;
 }
 
+// The text read where it lies: the room after it holds bytes the reader must not take for its own.
+template <class Record>
+Record decodedInPlace(const std::string& text)
+{
+    std::string room = text;
+    const std::string junk = "\"\\}]\"x\xff:";
+    while (room.size() < text.size() + wire::kTextPadding)
+        room += junk;
+    Record record;
+    wire::decodeRecord(Record::wireTable, std::string_view(room.data(), text.size()), room.size(), &record);
+    return record;
+}
+
+// The fault of decoding the text, the same whether it is copied first or read where it lies.
 template <class Record>
 std::optional<DecodeError> textDecodeFault(const std::string& text)
 {
+    std::optional<DecodeError> copied;
     try {
         (void)Record::fromJsonText(text);
     } catch (const DecodeError& e) {
-        return e;
+        copied = e;
     }
-    return std::nullopt;
+    std::optional<DecodeError> inPlace;
+    try {
+        (void)decodedInPlace<Record>(text);
+    } catch (const DecodeError& e) {
+        inPlace = e;
+    }
+    EXPECT_EQ(copied.has_value(), inPlace.has_value());
+    if (copied && inPlace) {
+        EXPECT_EQ(copied->path(), inPlace->path());
+        EXPECT_EQ(copied->kind(), inPlace->kind());
+    }
+    return copied;
 }
 
 struct TextFault {
@@ -206,9 +233,7 @@ TEST(TextFaults, AnyByteReplacedDecodesOrFails)
         for (const char c : {'"', '{', '}', '[', ']', ',', ':', '\\', '\0', '\xff', 'n', '7'}) {
             std::string changed = text;
             changed[i] = c;
-            try {
-                (void)EngineAllKindsSchema::fromJsonText(changed);
-            } catch (const DecodeError&) {}
+            (void)textDecodeFault<EngineAllKindsSchema>(changed);
         }
     }
 }
@@ -240,6 +265,70 @@ TEST(TextFaults, EscapesAndUnknownKeysAreReadOrSteppedOver)
                          "\"unknown\": {\"a\": [1, {\"b\": null}]}, \"deep\": " + deep
                              + ", \"te\\u0078t\": \"Caf\\u00e9 \\\"A\\\" \\ud83d\\ude00 \xc3\xa5\""));
     EXPECT_EQ(record.text, QString::fromUtf8("Café \"A\" \xf0\x9f\x98\x80 å"));
+}
+
+// A key is matched by all its bytes: one that differs from a field's anywhere, or is longer or
+// shorter, is stepped over (its value here would not fit the field), also as the answer's last key.
+TEST(TextKeys, OnlyTheWholeKeyMatches)
+{
+    const std::string text = allKindsText();
+    for (const char* other : {"optionalIntegeX", "XptionalInteger", "optionaXInteger", "optionalXnteger",
+                              "optionalInteg", "optionalIntegerX", "optional", "optionalI", "Pin", "pi", "pinX"}) {
+        SCOPED_TRACE(other);
+        for (const bool last : {false, true}) {
+            const std::string changed = last
+                ? textWithReplaced(text, "\"neverSet\": null",
+                                   std::string("\"neverSet\": null, \"") + other + "\": [{}]")
+                : textWithReplaced(text, "\"integer\": 1250",
+                                   std::string("\"") + other + "\": [{}], \"integer\": 1250");
+            const auto copied = EngineAllKindsSchema::fromJsonText(changed);
+            EXPECT_EQ(copied.optionalInteger, -3);
+            EXPECT_EQ(copied.pin, QStringLiteral("1234"));
+            EXPECT_EQ(decodedInPlace<EngineAllKindsSchema>(changed), copied);
+        }
+    }
+}
+
+// Read where it lies or copied first, and however long the answer's own list: the same record as
+// the parsed tree gives, its lists at their final size.
+TEST(TextKeys, ReadInPlaceOrCopiedTheRecordIsTheTreesOwn)
+{
+    for (const std::size_t n : {0, 1, 7, 8, 9, 16, 17, 40}) {
+        SCOPED_TRACE(n);
+        const std::string text = n == 0 ? std::string("{\"items\": [], \"paging\": {\"pageNumber\": 1, \"pageSize\": "
+                                                      "0, \"totalCount\": 0}}")
+                                        : allKindsPageText(n);
+        const auto tree = EnginePageListResponse::fromJson(Json::parse(text));
+        ASSERT_EQ(tree.items.size(), qsizetype(n));
+        const auto copied = EnginePageListResponse::fromJsonText(text);
+        EXPECT_EQ(copied, tree);
+        EXPECT_EQ(copied.items.capacity(), copied.items.size());
+        const auto inPlace = decodedInPlace<EnginePageListResponse>(text);
+        EXPECT_EQ(inPlace, tree);
+        EXPECT_EQ(inPlace.items.capacity(), inPlace.items.size());
+    }
+    // The list given twice: the later one alone, none of the earlier one's values in it.
+    const std::string lessItem = textWithReplaced(allKindsText(), "\"optionalText\": \"note\",", "");
+    for (const std::size_t earlier : {1, 9}) {
+        SCOPED_TRACE(earlier);
+        std::string text = allKindsPageText(earlier);
+        text = textWithReplaced(text, "], \"paging\"", "], \"items\": [" + lessItem + "], \"paging\"");
+        const auto copied = EnginePageListResponse::fromJsonText(text);
+        ASSERT_EQ(copied.items.size(), 1);
+        EXPECT_EQ(copied.items[0], EngineAllKindsSchema::fromJsonText(lessItem));
+        EXPECT_EQ(copied.items[0].optionalText, std::nullopt);
+        EXPECT_EQ(decodedInPlace<EnginePageListResponse>(text), copied);
+    }
+    // Short texts and keys at the very end, escapes across eight-byte steps.
+    for (const std::string tail :
+         {"\"pin\": \"1\"", "\"pin\": \"\"", "\"pin\": \"12345678\"", "\"pin\": \"1234567\\\"\"",
+          "\"pin\": \"12345678\\u0041\"", "\"p\\u0069n\": \"9\""}) {
+        SCOPED_TRACE(tail);
+        const std::string text = textWithReplaced(allKindsText(), "\"pin\": \"1234\",\n  \"neverSet\": null", tail);
+        const auto tree = EngineAllKindsSchema::fromJson(Json::parse(text));
+        EXPECT_EQ(EngineAllKindsSchema::fromJsonText(text), tree);
+        EXPECT_EQ(decodedInPlace<EngineAllKindsSchema>(text), tree);
+    }
 }
 
 // 50 MB answers: they decode, and a fault at the very end still names its path.
@@ -305,16 +394,22 @@ TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
         bool onThread;
         bool fails;
         bool underAMegabyte;
+        bool inPlace = false; // no copy: the reader alone holds room
     };
     for (const Case& c :
          {Case{"decoded", false, false, false}, Case{"failed", false, true, false},
           Case{"decoded on a thread", true, false, false}, Case{"failed on a thread", true, true, false},
-          Case{"under a megabyte, decoded", false, false, true}, Case{"under a megabyte, failed", false, true, true}}) {
+          Case{"under a megabyte, decoded", false, false, true}, Case{"under a megabyte, failed", false, true, true},
+          Case{"read where it lies", false, false, false, true},
+          Case{"read where it lies on a thread", true, false, false, true},
+          Case{"under a megabyte, read where it lies", false, false, true, true}}) {
         SCOPED_TRACE(c.name);
         const std::string& text = c.underAMegabyte ? mediumPage : page;
         const qsizetype items = qsizetype(c.underAMegabyte ? medium : large);
         const auto read = [&] {
-            if (c.fails) {
+            if (c.inPlace) {
+                EXPECT_EQ(decodedInPlace<EnginePageListResponse>(text).items.size(), items);
+            } else if (c.fails) {
                 EXPECT_TRUE(textDecodeFault<EnginePageListResponse>(text.substr(0, text.size() - 200)));
             } else {
                 EXPECT_EQ(EnginePageListResponse::fromJsonText(text).items.size(), items);
