@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/cubit.h"
+#include "data/repository/write_ways.h"
 #include "features/till/cubit/till_backend.h"
 #include "features/till/cubit/till_state.h"
 #include "features/till/models/till_params.h"
@@ -37,7 +38,9 @@ public:
     QCoro::Task<void> onCloseTill(CloseTillParams params, TillStatusENUM status = TillStatusENUM::closed);
     QCoro::Task<void> onCloseTillWithoutCounting();
     QCoro::Task<void> onOpenCashdrawer();
+    // A comment whose answer was lost is read back, and followed while it may still land.
     QCoro::Task<void> onUpdateCashReport(QString comment);
+    void close() override;
 
     const DeviceInfo& deviceInfo() const;
     const TallyraUser& user() const;
@@ -59,6 +62,7 @@ private:
     TillFailureReporter m_reporter;
     // Raised by every read and write; a read publishes only while it is the latest.
     quint64 m_generation = 0;
+    LandingLook m_commentLook;
 };
 
 // The title of the till-not-found view: a device that has a till was disconnected from it; one
