@@ -258,6 +258,11 @@ QCoro::Task<void> TillCubit::onUpdateCashReport(QString comment)
         failure = std::current_exception();
         error = exceptionMessage(failure);
     }
+    // Without the till read nothing was sent.
+    if (!state().tillData.data) {
+        publish({.updateCashReportState = TillOperationState::failed(*error)});
+        co_return;
+    }
     // The answer was lost: the report as the backend holds it tells whether the comment is there.
     const TillCashReport before = currentData().cashReport;
     const QString sent = trimmedEnd(comment);
