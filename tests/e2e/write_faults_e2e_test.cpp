@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/log_out/log_out_cubit.h"
+#include "app/settings/app_settings_cubit.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_state.h"
@@ -302,7 +303,8 @@ enum class Kind {
     cashReportComment,
     cashdrawerOpened,
     pricesSaved,
-    campaignSelectionAdded
+    campaignSelectionAdded,
+    accountLanguage
 };
 
 const char* nameOf(Fault f)
@@ -601,6 +603,8 @@ const char* nameOf(Kind k)
         return "pricesSaved";
     case Kind::campaignSelectionAdded:
         return "campaignSelectionAdded";
+    case Kind::accountLanguage:
+        return "accountLanguage";
     }
     return "";
 }
@@ -878,6 +882,8 @@ const char* operationOf(Kind k)
         return "batchCreatePrices";
     case Kind::campaignSelectionAdded:
         return "setSelectionsOnCampaign";
+    case Kind::accountLanguage:
+        return "updateTenantAccountInfo";
     }
     return "";
 }
@@ -1019,7 +1025,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::cashReportComment,
                               Kind::cashdrawerOpened,
                               Kind::pricesSaved,
-                              Kind::campaignSelectionAdded};
+                              Kind::campaignSelectionAdded,
+                              Kind::accountLanguage};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -5082,6 +5089,44 @@ protected:
             after.join(u','));
     }
 
+    // ---- The seller's language saved from the settings: a lost answer says so, and the seller's
+    // next save, the same language, ends as saved
+
+    void accountLanguageOnce(Fault fault)
+    {
+        auto settings =
+            AppSettingsFormCubit::create(AppSettingsFormBackend::of(repositories.tenantRepository()), users.user());
+        const auto closing = qScopeGuard([&] { settings->close(); });
+        auto stored = [this] {
+            const standin::StandinUser* kari = h.standin().store().userByCode(QStringLiteral("1001"));
+            return kari ? kari->languageCode : QString();
+        };
+        const QString before = stored();
+        ASSERT_NE(before, QStringLiteral("sv"));
+        const QString op = QStringLiteral("updateTenantAccountInfo");
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        settings->onLanguageCodeChanged(QStringLiteral("sv"));
+        runTask(settings->onSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(settings->state().saveSettingsState.isError());
+            EXPECT_EQ(stored(), before) << "nothing stored";
+            return;
+        }
+        if (!settings->state().saveSettingsState.isComplete()) {
+            EXPECT_EQ(settings->state().saveSettingsState.error.value_or(QString()),
+                      lostAnswerText(writeWayOf("updateTenantAccountInfo")))
+                << "told as a lost answer, never as a plain failure";
+            runTask(settings->onSubmitted());
+        }
+        ASSERT_TRUE(settings->state().saveSettingsState.isComplete());
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), QStringLiteral("sv"));
+        EXPECT_EQ(settings->state().saveSettingsState.result->languageCode, stored())
+            << "the form holds what the store holds";
+        EXPECT_LE(sent(op) - sentBefore, 2) << "sent again only by the seller";
+    }
+
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -5422,6 +5467,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::campaignSelectionAdded:
         campaignSelectionOnce(c.kind, c.fault);
         break;
+    case Kind::accountLanguage:
+        accountLanguageOnce(c.fault);
+        break;
     }
 }
 
@@ -5454,7 +5502,6 @@ const char* const kNotDrivenYet[] = {
     "linkPhysicalDevice",
     "requestDeviceToken",
     "accountLogin",
-    "updateTenantAccountInfo",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "askCustomerForConsentOnOrder",
     "createPaymentForSettlement",

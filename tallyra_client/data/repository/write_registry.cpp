@@ -26,7 +26,7 @@ constexpr WriteRow kRows[] = {
     {"linkPhysicalDevice", W::readBack, "", "", "Device", "linking again with the same code gives a new device token; nothing else is booked"},
     {"requestDeviceToken", W::readBack, "", "", "Device", "a new try asks for a new device token; nothing is booked"},
     {"accountLogin", W::readBack, "", "", "Device", "a new try signs in afresh; nothing is booked"},
-    {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the PIN change is the same when made twice; the form stays"},
+    {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the language or PIN is the same when set twice: the form stays, and its next save ends as saved; until then the PC keeps the old PIN for signing in again"},
 
     // Sale
     {"createOrder", W::uid, "orderUid", "getOrder", "Sale", "the order is read back by its uid: one that landed is the sale's; else the sale shows the failure, and asking again sends the same uid"},
