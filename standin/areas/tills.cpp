@@ -249,6 +249,11 @@ Answer openCashdrawer(Call& call)
     const StandinTill& till = pathTill(call);
     if (till.till.cashDrawer.trimmed().isEmpty())
         throw Refusal::conflict(QStringLiteral("ErrNoCashDrawer"), refusalText("The till has no cash drawer"));
+    // Each opening the drawer was sent, as a log.
+    Table& openings = call.store.table(QStringLiteral("cashdrawerOpenings"));
+    openings.put(QStringLiteral("%1/%2").arg(till.till.tillUid).arg(openings.size() + 1),
+                 Json{{"tillUid", till.till.tillUid.toStdString()},
+                      {"openedAt", call.now().toUTC().toString(Qt::ISODateWithMs).toStdString()}});
     return emptyAnswer(200);
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,7 @@
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
+#include "data/models/purchasing/inter_store_purchase.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 #include "data/models/purchasing/rma_order.h"
 #include "data/models/stock/warehouse_stock_log.h"
@@ -1130,4 +1132,96 @@ TEST_F(BackOfficeDayEndToEnd, AUnitReservedFromStockIsHeldAtTheCounterAndASerial
     EXPECT_EQ(last.store.storeUid, "store-demo-2");
     EXPECT_EQ(last.title, QStringLiteral("Mottatt fra Storgata på intern ordre %1").arg(ipoNumber));
     EXPECT_EQ(timeline.items.last().store.storeUid, "store-demo-1");
+}
+
+// Storgata's buyer adds a helmet line to Bike Import's order 40014 and, in "Bestill fra annen
+// butikk", takes it from Bryggen's order 50002: the helmets are Bryggen's once (its free quantity
+// lowered by the line's 1, once) and the new line holds them.
+TEST_F(BackOfficeDayEndToEnd, APurchaseLineIsSourcedFromAnotherStoresPurchaseOrderOnce)
+{
+    const auto api = h.api().coreApi;
+    onThePc(QStringLiteral("OFFICE01"));
+    const QString sellerLine = QStringLiteral("poi-demo-bryggen-3");
+    const auto free = [&] {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("interStorePurchaseOrderItems")).find(sellerLine);
+        return row ? row->value("quantityAvailable", qint64(0)) : qint64(-1);
+    };
+    ASSERT_EQ(free(), 150);
+    // Bike Import is the supplier through which Storgata buys from Bryggen, whose stock it sees.
+    standin::Table& suppliers = h.standin().store().table(QStringLiteral("suppliers"));
+    api::Json bikeImport = *suppliers.find(QStringLiteral("supplier-demo-3"));
+    bikeImport["representedStoreUid"] = "store-demo-2";
+    suppliers.put(QStringLiteral("supplier-demo-3"), bikeImport);
+    h.standin()
+        .store()
+        .table(QStringLiteral("warehouseAccess"))
+        .put(QStringLiteral("access-store-demo-1-warehouse-demo-2-view"),
+             api::Json{{"storeUid", "store-demo-1"}, {"warehouseUid", "warehouse-demo-2"}, {"role", "VIEW"}});
+    auto order = PurchaseOrderOpenCubit::create(
+        {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+        QStringLiteral("po-demo-14"), kStorgata);
+    closers.append([order] { order->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return order->state().purchaseOrder.isComplete(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return order->state().supplier.isComplete(); }, 10000));
+    StoreProduct helmet;
+    helmet.productUid = QStringLiteral("product-demo-1");
+    helmet.name = QStringLiteral("Sykkelhjelm Pro");
+    helmet.productType = ProductTypeENUM::stock;
+    auto form = std::make_shared<PurchaseOrderAddProductFormCubit>(
+        PurchaseOrderAddProductFormRepositories{SupplierRepository(api), StockRepository(api), WarehouseRepository(api),
+                                                PurchaseRepository(api)},
+        addProductFormSetupOf(order->state(), helmet, std::nullopt, kTenant));
+    runTask(form->onInit());
+    ASSERT_TRUE(form->state().initFormDataState.isComplete());
+    // The line Bryggen offers, as the picker hands it over.
+    std::optional<PurchaseOrderItemWithOrderInfo> offered;
+    for (const InterStorePurchaseAvailability& a :
+         form->state().interStoreAvailability.data.value_or(QList<InterStorePurchaseAvailability>{}))
+        if (a.sellerPurchaseOrderItemUid == sellerLine) {
+            offered = PurchaseOrderItemWithOrderInfo{};
+            offered->storeUid = a.sellerStoreUid;
+            offered->storeName = a.sellerStoreName;
+            offered->purchaseOrderUid = a.sellerPurchaseOrderUid;
+            offered->purchaseNumber = a.sellerPurchaseOrderNumber;
+            offered->purchaseOrderItemUid = a.sellerPurchaseOrderItemUid;
+            offered->status = a.status;
+            offered->quantityOrdered = a.quantityOrdered;
+            offered->quantityReceived = a.quantityReceived;
+            offered->quantityReserved = a.quantityReserved;
+            offered->quantityAvailable = a.quantityAvailable;
+            offered->unitPrice = a.unitPrice;
+        }
+    ASSERT_TRUE(offered) << "Bryggen's line of 50002 is offered";
+    EXPECT_EQ(offered->purchaseNumber, "50002");
+    EXPECT_EQ(offered->quantityAvailable, 150);
+    form->onSelectedInterStorePurchaseChanged(*offered);
+    form->onQuantityChanged(100);
+    QStringList linesBefore;
+    for (const PurchaseOrderItem& l : order->state().purchaseOrder.data->items)
+        linesBefore << l.purchaseOrderItemUid;
+    runTask(order->onNewAddItem(form->state().formData));
+    ASSERT_TRUE(order->state().addItemState.isComplete())
+        << order->state().addItemState.error.value_or("").toStdString();
+
+    const api::Json stored = storedPurchaseOrder(QStringLiteral("po-demo-14"));
+    ASSERT_EQ(int(stored.at("items").size()), int(linesBefore.size()) + 1);
+    api::Json line;
+    for (const api::Json& l : stored.at("items"))
+        if (!linesBefore.contains(QString::fromStdString(l.value("purchaseOrderItemUid", std::string()))))
+            line = l;
+    EXPECT_EQ(line.value("productUid", std::string()), "product-demo-1");
+    EXPECT_EQ(line.value("quantityOrdered", qint64(0)), 100);
+    const QString lineUid = QString::fromStdString(line.value("purchaseOrderItemUid", std::string()));
+    QStringList sourcings;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("interStorePurchaseReservations")).rows())
+        if (row.value("purchaseOrderItemUid", std::string()) == lineUid.toStdString())
+            sourcings << QString::fromStdString(row.value("sellerPurchaseOrderItemUid", std::string())) + u'/'
+                    + QString::number(row.value("quantity", qint64(0)));
+    EXPECT_EQ(sourcings, QStringList{sellerLine + QStringLiteral("/100")}) << "sourced once, from Bryggen's line";
+    EXPECT_EQ(free(), 50) << "Bryggen's free quantity lowered once";
+    const auto& shown = order->state().purchaseOrder.data->items;
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const PurchaseOrderItem& i) {
+        return i.purchaseOrderItemUid == lineUid && i.quantityOrdered == 100;
+    })) << "the order shows the line the store holds";
 }

@@ -22,8 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/log_out/log_out_cubit.h"
+#include "app/settings/app_settings_cubit.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/campaigns/open/campaign_open_state.h"
 #include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
@@ -41,6 +43,7 @@
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
@@ -77,6 +80,7 @@
 #include "features/address_form/address_form_data.h"
 #include "features/customers/address_form/customer_address_form_dialog.h"
 #include "features/customers/contacts/customer_contact_form_cubit.h"
+#include "features/customers/contacts/two_invoice_activation.h"
 #include "features/customers/customer_form_data.h"
 #include "features/customers/edit/customer_edit_cubit.h"
 #include "features/customers/groups/customer_group_cubits.h"
@@ -133,6 +137,7 @@
 #include "support/run_task.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/core_device_api.h"
+#include "tallyra_api/gen/CampaignResponseSchema.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
@@ -287,7 +292,19 @@ enum class Kind {
     membershipCardPrint,
     productLabelPrint,
     supplierPrice,
-    purchaseLineSourced
+    purchaseLineSourced,
+    contactChanged,
+    contactDeleted,
+    customerExtensionAdded,
+    contactExtensionAsked,
+    consentChanged,
+    ledgerNumberSet,
+    welcomeEmail,
+    cashReportComment,
+    cashdrawerOpened,
+    pricesSaved,
+    campaignSelectionAdded,
+    accountLanguage
 };
 
 const char* nameOf(Fault f)
@@ -564,6 +581,30 @@ const char* nameOf(Kind k)
         return "supplierPurchasePrice";
     case Kind::purchaseLineSourced:
         return "purchaseLineSourcedFromAnotherStore";
+    case Kind::contactChanged:
+        return "contactChanged";
+    case Kind::contactDeleted:
+        return "contactDeleted";
+    case Kind::customerExtensionAdded:
+        return "customerExtensionAdded";
+    case Kind::contactExtensionAsked:
+        return "contactExtensionAsked";
+    case Kind::consentChanged:
+        return "consentChanged";
+    case Kind::ledgerNumberSet:
+        return "ledgerNumberSet";
+    case Kind::welcomeEmail:
+        return "welcomeEmail";
+    case Kind::cashReportComment:
+        return "cashReportComment";
+    case Kind::cashdrawerOpened:
+        return "cashdrawerOpened";
+    case Kind::pricesSaved:
+        return "pricesSaved";
+    case Kind::campaignSelectionAdded:
+        return "campaignSelectionAdded";
+    case Kind::accountLanguage:
+        return "accountLanguage";
     }
     return "";
 }
@@ -819,6 +860,30 @@ const char* operationOf(Kind k)
         return "updateSupplierProduct";
     case Kind::purchaseLineSourced:
         return "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder";
+    case Kind::contactChanged:
+        return "updateCustomerContact";
+    case Kind::contactDeleted:
+        return "deleteCustomerContact";
+    case Kind::customerExtensionAdded:
+        return "createCustomerExtension";
+    case Kind::contactExtensionAsked:
+        return "createCustomerContactExtension";
+    case Kind::consentChanged:
+        return "addConsentChangeForCustomer";
+    case Kind::ledgerNumberSet:
+        return "updateAccountingConfigCustomer";
+    case Kind::welcomeEmail:
+        return "sendNotification";
+    case Kind::cashReportComment:
+        return "updateTillCashreport";
+    case Kind::cashdrawerOpened:
+        return "openCashdrawer";
+    case Kind::pricesSaved:
+        return "batchCreatePrices";
+    case Kind::campaignSelectionAdded:
+        return "setSelectionsOnCampaign";
+    case Kind::accountLanguage:
+        return "updateTenantAccountInfo";
     }
     return "";
 }
@@ -949,7 +1014,19 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::membershipCardPrint,
                               Kind::productLabelPrint,
                               Kind::supplierPrice,
-                              Kind::purchaseLineSourced};
+                              Kind::purchaseLineSourced,
+                              Kind::contactChanged,
+                              Kind::contactDeleted,
+                              Kind::customerExtensionAdded,
+                              Kind::contactExtensionAsked,
+                              Kind::consentChanged,
+                              Kind::ledgerNumberSet,
+                              Kind::welcomeEmail,
+                              Kind::cashReportComment,
+                              Kind::cashdrawerOpened,
+                              Kind::pricesSaved,
+                              Kind::campaignSelectionAdded,
+                              Kind::accountLanguage};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -4705,6 +4782,358 @@ protected:
         EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
     }
 
+    // ---- The customer's last writes: a contact of the register changed or deleted, TWO invoice
+    // asked for the customer or a contact, through their controllers
+
+    void customerRestOnce(Kind kind, Fault fault)
+    {
+        const CustomerContactsBackend contacts =
+            CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository());
+        const QString nordmarka = QStringLiteral("cust-demo-3");
+        std::function<QString()> stored;
+        std::function<QString()> shown;
+        std::function<void()> write;
+        QString landed;
+        std::shared_ptr<CubitBase> opened;
+        const auto closing = qScopeGuard([&] {
+            if (opened)
+                opened->close();
+        });
+        switch (kind) {
+        case Kind::contactChanged:
+        case Kind::contactDeleted: {
+            // A contact of the register alone: one linked to a customer is not deleted.
+            CustomerContactCreate create;
+            create.firstname = QStringLiteral("Tone");
+            create.lastname = QStringLiteral("Fjellstad");
+            create.email = QStringLiteral("tone.fjellstad@example.no");
+            const QString uid = runTask(repositories.customerContactRepository().createCustomerContact(create, kTenant))
+                                    .customerContactUid;
+            const api::Json* row = h.standin().store().table(QStringLiteral("customerContacts")).find(uid);
+            ASSERT_TRUE(row);
+            CustomerContactFormData form;
+            form.customerContactUid = uid;
+            form.firstname = QString::fromStdString(row->value("firstname", std::string()));
+            form.lastname = QString::fromStdString(row->value("lastname", std::string()));
+            form.email = QString::fromStdString(row->value("email", std::string()));
+            form.mobile = QString::fromStdString(row->value("mobile", std::string()));
+            contact = std::make_shared<CustomerContactFormCubit>(contacts, form, std::nullopt);
+            opened = contact;
+            const QString was = *form.lastname;
+            stored = [this, uid] {
+                const api::Json* now = h.standin().store().table(QStringLiteral("customerContacts")).find(uid);
+                return now ? QString::fromStdString(now->value("lastname", std::string())) : QStringLiteral("(gone)");
+            };
+            // The form's contact once saved; until then the one it was opened with.
+            shown = [this, was] {
+                const auto& busy = contact->state().busyState;
+                if (!busy.isComplete())
+                    return was;
+                return busy.data->deleted ? QStringLiteral("(gone)") : busy.data->updated->lastname;
+            };
+            if (kind == Kind::contactChanged) {
+                landed = QStringLiteral("Fjellstad-Berg");
+                contact->onLastnameChanged(landed);
+                write = [this] { runTask(contact->onFormSubmitted()); };
+            } else {
+                landed = QStringLiteral("(gone)");
+                write = [this] { runTask(contact->onDeleteCustomerContact()); };
+            }
+            break;
+        }
+        case Kind::customerExtensionAdded: {
+            info = CustomerInfoCubit::create(
+                CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                        repositories.customerGroupRepository(), repositories.accountingRepository()),
+                nordmarka, false, false);
+            ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+            stored = [this, nordmarka] {
+                const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(nordmarka);
+                return QString::number(row ? row->value("extensions", api::Json::array()).size() : 0);
+            };
+            shown = [this] { return QString::number(info->state().customer.data->extensions.size()); };
+            landed = QStringLiteral("1");
+            write = [this] { runTask(info->onActivateExtension(CustomerExtensionCodeENUM::twoInvoice)); };
+            break;
+        }
+        default: {
+            ASSERT_EQ(kind, Kind::contactExtensionAsked);
+            // Nordmarka invoices by TWO; its contact Per gets it asked for.
+            CustomerExtensionCreate extension;
+            extension.storeUid = kStore;
+            const Customer customer =
+                runTask(repositories.customerRepository().createCustomerExtension(extension, nordmarka, kTenant));
+            const CustomerContact per = customer.contacts.value(0);
+            ASSERT_EQ(per.customerContactUid, QStringLiteral("contact-demo-1"));
+            auto asking = std::make_shared<TwoInvoiceExtensionActivationCubit>(contacts, per, nordmarka);
+            opened = asking;
+            stored = [this, nordmarka] {
+                return QString::fromLatin1(h.standin()
+                                                   .store()
+                                                   .table(QStringLiteral("twoInvoiceRequests"))
+                                                   .contains(nordmarka + QStringLiteral("/contact-demo-1"))
+                                               ? "asked"
+                                               : "none");
+            };
+            // Asked while it waits for the contact to carry TWO invoice, or once it does.
+            shown = [asking] {
+                const auto& a = asking->state().activationState;
+                return QString::fromLatin1(a.isInProgress() || a.isComplete() ? "asked" : "none");
+            };
+            landed = QStringLiteral("asked");
+            write = [asking] { runTask(asking->onInit()); };
+            break;
+        }
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
+    // ---- The customer form's own writes beside the customer: a consent, the ledger number, the
+    // welcome e-mail. The seller sends the form again when it says the answer was lost.
+
+    void customerEditRestOnce(Kind kind, Fault fault)
+    {
+        const QString op = QString::fromLatin1(operationOf(kind));
+        const QString ingrid = QStringLiteral("cust-demo-1");
+        CustomerFormData form;
+        if (kind == Kind::welcomeEmail) {
+            form.customerType = CustomerTypeENUM::person;
+            form.firstname = QStringLiteral("Solveig");
+            form.lastname = QStringLiteral("Brekke");
+            form.email = QStringLiteral("solveig.brekke@example.no");
+            form.mobile = QStringLiteral("+4791234567");
+            form.sendWelcomeEmail = true;
+        } else {
+            form =
+                CustomerFormData::fromCustomer(runTask(repositories.customerRepository().getCustomer(ingrid, kTenant)));
+        }
+        customer = CustomerEditCubit::create(
+            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
+                                    repositories.customerRepository(), repositories.notificationRepository(),
+                                    repositories.templateRepository()),
+            form);
+        runTask(customer->initialLoading());
+        std::function<QString()> stored;
+        std::function<QString()> shown;
+        QString landed;
+        switch (kind) {
+        case Kind::consentChanged:
+            customer->onConsentStatusChanged(QStringLiteral("consent-sms"), QStringLiteral("STORE"), true);
+            stored = [this, ingrid] {
+                QStringList out;
+                const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(ingrid);
+                for (const auto& c : row ? row->value("consents", api::Json::array()) : api::Json::array())
+                    if (c.value("consentUid", std::string()) == "consent-sms")
+                        out << (c.value("status", false) ? QStringLiteral("yes") : QStringLiteral("no"));
+                return out.join(u',');
+            };
+            shown = [this] {
+                return customer->state().newCustomer.isComplete() && customer->state().pendingConsentChanges.isEmpty()
+                    ? QStringLiteral("yes")
+                    : QString();
+            };
+            landed = QStringLiteral("yes");
+            break;
+        case Kind::ledgerNumberSet:
+            customer->onLedgerNumberChanged(QStringLiteral("30017"));
+            stored = [this, ingrid] {
+                const api::Json* row =
+                    h.standin().store().table(QStringLiteral("accountingConfigs")).find(kStore + u'/' + ingrid);
+                return row ? QString::fromStdString(row->value("ledgerNumber", std::string())) : QString();
+            };
+            shown = [this] {
+                return customer->state().ledgerNumberUpdateState.isComplete() ? QStringLiteral("30017") : QString();
+            };
+            landed = QStringLiteral("30017");
+            break;
+        default:
+            ASSERT_EQ(kind, Kind::welcomeEmail);
+            stored = [this] {
+                int n = 0;
+                for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("notifications")).rows())
+                    n += row.value("notification", api::Json::object()).value("recipient", std::string())
+                            == "solveig.brekke@example.no"
+                        ? 1
+                        : 0;
+                return QString::number(n);
+            };
+            shown = [this] { return QString::number(customer->state().sendNotificationsState.isComplete() ? 1 : 0); };
+            landed = QStringLiteral("1");
+            break;
+        }
+        const QString before = stored();
+        ASSERT_NE(before, landed);
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(customer->onFormSubmitted(true));
+        const QString expected = fault == Fault::refuse ? before : landed;
+        // A failed consent leaves the form open and the seller sends it again; the others are done
+        // with the customer.
+        if (kind == Kind::consentChanged && fault != Fault::refuse) {
+            if (!customer->state().newCustomer.isComplete()) {
+                EXPECT_EQ(customer->state().newCustomer.error.value_or(QString()),
+                          lostAnswerText(writeWayOf("addConsentChangeForCustomer")));
+                runTask(customer->onFormSubmitted(true));
+            }
+        }
+        // A welcome e-mail that lands after its uid was read back is not looked for again: the form
+        // is done with the customer, and the state says it may have gone.
+        const bool unread = kind == Kind::welcomeEmail && fault == Fault::late;
+        test::pumpUntil([&] { return stored() == expected && (unread || shown() == expected); }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected) << "booked once";
+        if (unread)
+            EXPECT_EQ(customer->state().sendNotificationsState.error.value_or(QString()),
+                      lostAnswerText(WriteWay::uid));
+        else
+            EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_LE(sent(op) - sentBefore, kind == Kind::consentChanged ? 2 : 1) << "sent again only by the seller";
+        if (kind == Kind::welcomeEmail && fault != Fault::refuse)
+            EXPECT_EQ(sent(op) - sentBefore, 1);
+    }
+
+    // ---- The till's last writes: the cash report's comment, the cash drawer opened
+
+    void tillRestOnce(Kind kind, Fault fault)
+    {
+        till = TillCubit::create(TillBackend::of(repositories.tillRepository()));
+        runTask(till->onFetchTill());
+        ASSERT_TRUE(till->state().tillData.isComplete());
+        runTask(till->onOpenTill({10000, {}}));
+        ASSERT_TRUE(till->state().openTillState.isComplete());
+        if (kind == Kind::cashReportComment) {
+            auto stored = [&] {
+                const auto report = storedCurrentReport();
+                return report ? report->comment : QStringLiteral("(no report)");
+            };
+            auto shown = [&] { return till->state().tillData.data->cashReport.comment; };
+            writeOnce(
+                kind, fault, stored, shown, [&] { runTask(till->onUpdateCashReport(QStringLiteral("Veksel talt"))); },
+                QStringLiteral("Veksel talt"));
+            return;
+        }
+        // Nothing reads back whether a drawer opened: opened once, or told as one that may have.
+        ASSERT_EQ(kind, Kind::cashdrawerOpened);
+        auto opened = [&] { return int(h.standin().store().table(QStringLiteral("cashdrawerOpenings")).size()); };
+        const QString op = QStringLiteral("openCashdrawer");
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(till->onOpenCashdrawer());
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return opened() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(opened(), expected) << "opened once";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        const TillOperationState& state = till->state().openCashdrawerState;
+        if (fault == Fault::refuse)
+            EXPECT_TRUE(state.isError());
+        else if (!state.isComplete())
+            EXPECT_EQ(state.error.value_or(QString()), lostAnswerText(writeWayOf("openCashdrawer")))
+                << "told as one that may have opened";
+    }
+
+    // ---- A pricelist's prices saved, and a campaign's products chosen, through their controllers
+
+    void pricesSavedOnce(Kind kind, Fault fault)
+    {
+        pricelist = PricelistOpenCubit::create(repositories.priceRepository(), QStringLiteral("pricelist-summer"));
+        ASSERT_TRUE(test::pumpUntil([&] { return pricelist->state().data.isComplete(); }, 10000));
+        const PricelistPrice row = pricelist->state().data.data->prices.value(0);
+        ASSERT_FALSE(row.priceUid.isEmpty());
+        const qint64 next = row.price + 1000;
+        auto stored = [this, uid = row.priceUid] {
+            const api::Json* now = h.standin().store().table(QStringLiteral("prices")).find(uid);
+            return now ? QString::number(now->value("price", qint64(0))) : QStringLiteral("(gone)");
+        };
+        // The list's price once saved; until then the one it was opened with.
+        auto shown = [this, uid = row.priceUid] {
+            for (const PricelistPrice& p : pricelist->state().data.data->prices)
+                if (p.priceUid == uid)
+                    return pricelist->state().savePricesState.isComplete() && pricelist->state().priceHasChanges(uid)
+                        ? QString::number(pricelist->state().pricesFormData.find(uid)->newPrice)
+                        : QString::number(p.price);
+            return QStringLiteral("(gone)");
+        };
+        pricelist->onPriceNewPriceChanged(next, row);
+        writeOnce(
+            kind, fault, stored, shown, [this] { runTask(pricelist->onSavePricesSubmitted()); }, QString::number(next));
+    }
+
+    void campaignSelectionOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("campaign-demo-spring");
+        campaignOpen = CampaignOpenCubit::create(uid, repositories.campaignRepository(),
+                                                 repositories.productGroupRepository(), repositories.storeRepository());
+        ASSERT_TRUE(test::pumpUntil([&] { return campaignOpen->state().campaignData.isComplete(); }, 10000));
+        const auto included = [](const api::Json& row) {
+            CampaignOpenState s;
+            s.campaignData =
+                AsyncData<Campaign>::complete(Campaign::fromTallyraCore(api::CampaignResponseSchema::fromJson(row)));
+            QStringList uids = s.includedProductUids();
+            uids.sort();
+            return uids.join(u',');
+        };
+        auto stored = [this, uid, included] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("campaigns")).find(uid);
+            return row ? included(*row) : QStringLiteral("(gone)");
+        };
+        auto shown = [this] {
+            QStringList uids = campaignOpen->state().includedProductUids();
+            uids.sort();
+            return uids.join(u',');
+        };
+        const QString product = QStringLiteral("product-demo-1");
+        QStringList after = stored().split(u',', Qt::SkipEmptyParts);
+        ASSERT_FALSE(after.contains(product));
+        after << product;
+        after.sort();
+        writeOnce(
+            kind, fault, stored, shown,
+            [this, product] {
+                runTask(campaignOpen->onAddItemsToCampaignSelection(CampaignSelectionItemInclusionENUM::include,
+                                                                    CampaignSelectionItemTypeENUM::product, {product}));
+            },
+            after.join(u','));
+    }
+
+    // ---- The seller's language saved from the settings: a lost answer says so, and the seller's
+    // next save, the same language, ends as saved
+
+    void accountLanguageOnce(Fault fault)
+    {
+        auto settings =
+            AppSettingsFormCubit::create(AppSettingsFormBackend::of(repositories.tenantRepository()), users.user());
+        const auto closing = qScopeGuard([&] { settings->close(); });
+        auto stored = [this] {
+            const standin::StandinUser* kari = h.standin().store().userByCode(QStringLiteral("1001"));
+            return kari ? kari->languageCode : QString();
+        };
+        const QString before = stored();
+        ASSERT_NE(before, QStringLiteral("sv"));
+        const QString op = QStringLiteral("updateTenantAccountInfo");
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        settings->onLanguageCodeChanged(QStringLiteral("sv"));
+        runTask(settings->onSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(settings->state().saveSettingsState.isError());
+            EXPECT_EQ(stored(), before) << "nothing stored";
+            return;
+        }
+        if (!settings->state().saveSettingsState.isComplete()) {
+            EXPECT_EQ(settings->state().saveSettingsState.error.value_or(QString()),
+                      lostAnswerText(writeWayOf("updateTenantAccountInfo")))
+                << "told as a lost answer, never as a plain failure";
+            runTask(settings->onSubmitted());
+        }
+        ASSERT_TRUE(settings->state().saveSettingsState.isComplete());
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), QStringLiteral("sv"));
+        EXPECT_EQ(settings->state().saveSettingsState.result->languageCode, stored())
+            << "the form holds what the store holds";
+        EXPECT_LE(sent(op) - sentBefore, 2) << "sent again only by the seller";
+    }
+
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -5024,6 +5453,30 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::purchaseLineSourced:
         sourcingOnce(c.fault);
         break;
+    case Kind::contactChanged:
+    case Kind::contactDeleted:
+    case Kind::customerExtensionAdded:
+    case Kind::contactExtensionAsked:
+        customerRestOnce(c.kind, c.fault);
+        break;
+    case Kind::consentChanged:
+    case Kind::ledgerNumberSet:
+    case Kind::welcomeEmail:
+        customerEditRestOnce(c.kind, c.fault);
+        break;
+    case Kind::cashReportComment:
+    case Kind::cashdrawerOpened:
+        tillRestOnce(c.kind, c.fault);
+        break;
+    case Kind::pricesSaved:
+        pricesSavedOnce(c.kind, c.fault);
+        break;
+    case Kind::campaignSelectionAdded:
+        campaignSelectionOnce(c.kind, c.fault);
+        break;
+    case Kind::accountLanguage:
+        accountLanguageOnce(c.fault);
+        break;
     }
 }
 
@@ -5056,7 +5509,6 @@ const char* const kNotDrivenYet[] = {
     "linkPhysicalDevice",
     "requestDeviceToken",
     "accountLogin",
-    "updateTenantAccountInfo",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "askCustomerForConsentOnOrder",
     "createPaymentForSettlement",
@@ -5070,17 +5522,6 @@ const char* const kNotDrivenYet[] = {
     "createOrderHandling",
     "updateOrderHandling",
     "deleteOrderHandling",
-    "createCustomerExtension",
-    "createCustomerContactExtension",
-    "addConsentChangeForCustomer",
-    "updateAccountingConfigCustomer",
-    "updateCustomerContact",
-    "deleteCustomerContact",
-    "sendNotification",
-    "updateTillCashreport",
-    "openCashdrawer",
-    "batchCreatePrices",
-    "setSelectionsOnCampaign",
     "moveServiceOrder",
     "submitServiceOrderChecklist",
     "updateServiceOrderChecklistAnswer",

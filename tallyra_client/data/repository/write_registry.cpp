@@ -26,7 +26,7 @@ constexpr WriteRow kRows[] = {
     {"linkPhysicalDevice", W::readBack, "", "", "Device", "linking again with the same code gives a new device token; nothing else is booked"},
     {"requestDeviceToken", W::readBack, "", "", "Device", "a new try asks for a new device token; nothing is booked"},
     {"accountLogin", W::readBack, "", "", "Device", "a new try signs in afresh; nothing is booked"},
-    {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the PIN change is the same when made twice; the form stays"},
+    {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the language or PIN is the same when set twice: the form stays, and its next save ends as saved; until then the PC keeps the old PIN for signing in again"},
 
     // Sale
     {"createOrder", W::uid, "orderUid", "getOrder", "Sale", "the order is read back by its uid: one that landed is the sale's; else the sale shows the failure, and asking again sends the same uid"},
@@ -83,15 +83,15 @@ constexpr WriteRow kRows[] = {
     {"updateCustomerAddress", W::readBack, "", "getCustomer", "Customers", kSameTwice},
     {"deleteCustomerAddress", W::readBack, "", "getCustomer", "Customers", kDeletedTwice},
     {"createCustomerExtension", W::readBack, "", "getCustomer", "Customers", "the customer is read: an active extension is shown as done"},
-    {"createCustomerContactExtension", W::readBack, "", "listContactsForACustomer", "Customers", "the contact is read: an active extension is shown as done"},
-    {"addConsentChangeForCustomer", W::readBack, "", "getCustomer", "Customers", "a consent set twice holds the same status; the customer is read"},
+    {"createCustomerContactExtension", W::readBack, "", "getCustomerContactOnCustomer", "Customers", "the contact is read every few seconds as after an answer: an active extension is shown as done; asked again, it is asked once more"},
+    {"addConsentChangeForCustomer", W::readBack, "", "getCustomer", "Customers", "a consent set twice holds the same status: the form stays, and its next save sends the consent again with the customer"},
     {"printCustomerMembershipCard", W::guard, "", "", "Customers", kMayHaveGone},
-    {"updateAccountingConfigCustomer", W::readBack, "", "getAccountingConfigCustomer", "Customers", kSameTwice},
+    {"updateAccountingConfigCustomer", W::readBack, "", "getAccountingConfigCustomer", "Customers", "the ledger number is read back: there, it is saved; else the customer is saved with the number told as not saved yet, and followed while it may land"},
     {"createCustomerContactAndAddItToACustomer", W::uid, "customerContactUid", "getCustomerContactOnCustomer", "Contacts", kUidForm},
     {"removeCustomerContactFromACustomer", W::readBack, "", "listContactsForACustomer", "Contacts", kDeletedTwice},
     {"createCustomerContact", W::uid, "customerContactUid", "searchCustomerContacts", "Contacts", kUidForm},
-    {"updateCustomerContact", W::readBack, "", "searchCustomerContacts", "Contacts", kSameTwice},
-    {"deleteCustomerContact", W::readBack, "", "searchCustomerContacts", "Contacts", kDeletedTwice},
+    {"updateCustomerContact", W::readBack, "", "searchCustomerContacts", "Contacts", "the contact is read back: holding the change, it is saved; else the form stays and follows it while it may land; the change is the same when made twice"},
+    {"deleteCustomerContact", W::readBack, "", "searchCustomerContacts", "Contacts", "the register is read back: a contact no longer in it was deleted; else the form follows it while the delete may land"},
     {"addCustomersToContactCustomer", W::readBack, "", "searchCustomerContacts", "Contacts", "a customer added twice is held once"},
     {"createCustomerGroup", W::uid, "customerGroupUid", "getCustomerGroup", "Customer groups", kUidForm},
     {"updateCustomerGroup", W::readBack, "", "getCustomerGroup", "Customer groups", kSameTwice},
@@ -101,9 +101,9 @@ constexpr WriteRow kRows[] = {
 
     // Till
     {"setTillStatusByDeviceInToken", W::readBack, "", "getTillStatusByDeviceInToken", "Till", "the till's status is read; it decides the outcome, and the till data follows it (a 409 saying the till is open already, or not open, is read back the same way)"},
-    {"updateTillCashreport", W::readBack, "", "getTillStatusByDeviceInToken", "Till", kShownAsRead},
+    {"updateTillCashreport", W::readBack, "", "getTillStatusByDeviceInToken", "Till", "the cash report is read again and shown: holding the comment, it is saved; else followed while it may land"},
     {"createTillCashWithdrawal", W::guard, "", "getTillStatusByDeviceInToken", "Till", "the till's report is read; a withdrawal is sent again only on the user's yes"},
-    {"openCashdrawer", W::readBack, "", "", "Till", "opening the drawer twice opens it once more; nothing is booked"},
+    {"openCashdrawer", W::readBack, "", "", "Till", "nothing tells whether it opened: told that it may have; opening the drawer twice opens it once more, nothing is booked"},
 
     // Products and stock
     {"printProducts", W::guard, "", "", "Products", kMayHaveGone},
@@ -115,11 +115,11 @@ constexpr WriteRow kRows[] = {
     {"updatePricelist", W::readBack, "", "getPricelist", "Pricelists", kSameTwice},
     {"deletePricelist", W::readBack, "", "getPricelist", "Pricelists", kDeletedTwice},
     {"createPrice", W::uid, "priceUid", "listPrice", "Pricelists", "the pricelist's prices are read for the uid at once and the list behind is shown as read; a price that landed is the form's; else saving again sends the same uid"},
-    {"batchCreatePrices", W::readBack, "", "listPrice", "Pricelists", "the prices of the batch name their uids: a repeat writes the same prices"},
+    {"batchCreatePrices", W::readBack, "", "listPrice", "Pricelists", "the pricelist is read back and shown: holding every price, saved; else followed while it may land; the prices of the batch name their uids, so a repeat writes the same prices"},
     {"createCampaign", W::uid, "campaignUid", "getCampaign", "Campaigns", kUidForm},
     {"updateCampaign", W::readBack, "", "getCampaign", "Campaigns", "the campaign is read and shown as the backend holds it; a status it holds already is not sent again"},
     {"deleteCampaign", W::readBack, "", "getCampaign", "Campaigns", kDeletedTwice},
-    {"setSelectionsOnCampaign", W::readBack, "", "getCampaign", "Campaigns", "the selections are set, the same when set twice"},
+    {"setSelectionsOnCampaign", W::readBack, "", "getCampaign", "Campaigns", "the campaign is read back and shown, and followed while it may land; the selections are the same when set twice"},
 
     // Purchase orders
     {"createPurchaseOrder", W::uid, "purchaseOrderUid", "getPurchaseOrder", "Purchase order", kDuplicateReadBack},

@@ -310,8 +310,20 @@ QCoro::Task<bool> CampaignOpenCubit::setSelections(CampaignSetSelectionRequest r
     } catch (...) {
         failure = std::current_exception();
     }
+    std::optional<Campaign> held;
+    if (failure) {
+        // The answer was lost: what is shown is the campaign as the backend holds it.
+        const Campaign before = state().campaign();
+        auto reading = readBackAfter<Campaign>(
+            failure, [this] { return m_campaigns.getCampaign(m_campaignUid, campaignTenantUid()); });
+        held = co_await std::move(reading);
+        if (isWriteOutcomeUnknown(failure) && (!held || *held == before))
+            lookForLandingChange(before);
+    }
     CampaignOpenState s = state().next();
     if (failure) {
+        if (held)
+            s.campaignData = AsyncData<Campaign>::complete(std::move(*held));
         s.*progress = AsyncState<>::failed(exceptionMessage(failure));
     } else {
         s.campaignData = AsyncData<Campaign>::complete(std::move(*answer));

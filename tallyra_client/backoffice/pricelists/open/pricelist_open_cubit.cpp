@@ -169,7 +169,27 @@ QCoro::Task<void> PricelistOpenCubit::onSavePricesSubmitted()
     } catch (...) {
         failure = std::current_exception();
     }
+    std::optional<PricelistOpenData> held;
+    if (failure) {
+        // The answer was lost: the pricelist read back tells whether every price was saved.
+        const std::optional<PricelistOpenData> before = state().data.data;
+        auto reading = readBackAfter<PricelistOpenData>(failure, [this] { return load(); });
+        held = co_await std::move(reading);
+        const auto holdsAll = [&updates](const PricelistOpenData& data) {
+            return std::all_of(updates.cbegin(), updates.cend(), [&data](const PriceUpdateBatch& u) {
+                return std::any_of(data.prices.cbegin(), data.prices.cend(), [&u](const PricelistPrice& p) {
+                    return p.priceUid == u.priceUid && p.price == u.price && p.fromDate == u.fromDate;
+                });
+            });
+        };
+        if (held && holdsAll(*held))
+            failure = nullptr;
+        else if (isWriteOutcomeUnknown(failure) && before && (!held || *held == *before))
+            lookForLandingChange(*before);
+    }
     PricelistOpenState s = state().next();
+    if (held)
+        s.data = AsyncData<PricelistOpenData>::complete(std::move(*held));
     if (failure)
         s.savePricesState = AsyncState<>::failed(exceptionMessage(failure));
     else if (refusal)

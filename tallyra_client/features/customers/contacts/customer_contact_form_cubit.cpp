@@ -10,6 +10,7 @@
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/gen/CustomerContactCreateRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactUpdateRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactsCreateRequestSchema.h"
 
 namespace tallyra {
@@ -17,6 +18,25 @@ namespace tallyra {
 namespace {
 
 QString contactFormTenantUid() { return UserManager::instance().user().tenantUid; }
+
+// Whether the contact holds every field of the update as it was sent.
+bool holdsUpdate(const CustomerContactWithCustomers& contact, const CustomerContactUpdate& update)
+{
+    const auto sent = update.toTallyraCore().toJson();
+    const auto held = CustomerContactFormData::fromCustomerContactWithCustomers(contact)
+                          .toCustomerContactUpdate()
+                          .toTallyraCore()
+                          .toJson();
+    // A blank text is held as none.
+    const auto text = [](const auto& json, const std::string& key) {
+        const auto it = json.find(key);
+        return it != json.end() && it->is_string() ? it->template get<std::string>() : std::string();
+    };
+    for (auto field = sent.begin(); field != sent.end(); ++field)
+        if (text(held, field.key()) != text(sent, field.key()))
+            return false;
+    return true;
+}
 
 std::optional<QString> nonEmptyText(const QString& text)
 {
@@ -190,6 +210,7 @@ QCoro::Task<void> CustomerContactFormCubit::onFormSubmitted()
         next.busyState = std::move(busy);
         emit(std::move(next));
     };
+    m_landingLook.stop();
     publish(AsyncData<CustomerContactAction>::inProgress());
     std::exception_ptr failure;
     if (DeviceManager::instance().deviceInfo().tenantInfo.settings.customerContactsEmailDuplicateCheck) {
@@ -243,6 +264,24 @@ QCoro::Task<void> CustomerContactFormCubit::onFormSubmitted()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure && !isNew) {
+        // The answer was lost: the contact read back tells whether it holds the change.
+        const CustomerContactUpdate update = data.toCustomerContactUpdate();
+        const QString uid = *data.customerContactUid;
+        const QString firstname = update.firstname.value_or(QString());
+        auto reading = readBackAfter<std::optional<CustomerContactWithCustomers>>(
+            failure, [this, uid, firstname] { return readRegisterContact(uid, firstname); });
+        const std::optional<std::optional<CustomerContactWithCustomers>> held = co_await std::move(reading);
+        if (held && *held && holdsUpdate(**held, update)) {
+            done = CustomerContactAction::ofUpdated(**held);
+            failure = nullptr;
+        } else if (held && isWriteOutcomeUnknown(failure)) {
+            lookForLanding(*held, uid, firstname, [update](const std::optional<CustomerContactWithCustomers>& now) {
+                return now && holdsUpdate(*now, update) ? std::optional(CustomerContactAction::ofUpdated(*now))
+                                                        : std::nullopt;
+            });
+        }
+    }
     if (failure) {
         publish(AsyncData<CustomerContactAction>::failed(exceptionMessage(failure)));
         co_return;
@@ -263,13 +302,69 @@ QCoro::Task<void> CustomerContactFormCubit::onDeleteCustomerContact()
         emit(std::move(next));
     };
     publish(AsyncData<CustomerContactAction>::inProgress());
-    auto deleting = AsyncData<CustomerContactAction>::guard(
-        [this, uid = *state().formData.customerContactUid]() -> QCoro::Task<CustomerContactAction> {
-            auto call = m_backend.deleteCustomerContact(uid, contactFormTenantUid());
-            co_await std::move(call);
-            co_return CustomerContactAction::ofDeleted();
+    m_landingLook.stop();
+    const QString uid = *state().formData.customerContactUid;
+    const QString firstname = state().initialFormData.firstname.value_or(QString());
+    std::exception_ptr failure;
+    try {
+        auto call = m_backend.deleteCustomerContact(uid, contactFormTenantUid());
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The answer was lost: a contact the register no longer holds was deleted.
+        auto reading = readBackAfter<std::optional<CustomerContactWithCustomers>>(
+            failure, [this, uid, firstname] { return readRegisterContact(uid, firstname); });
+        const std::optional<std::optional<CustomerContactWithCustomers>> held = co_await std::move(reading);
+        if (held && !*held) {
+            failure = nullptr;
+        } else if (held && isWriteOutcomeUnknown(failure)) {
+            lookForLanding(*held, uid, firstname, [](const std::optional<CustomerContactWithCustomers>& now) {
+                return now ? std::nullopt : std::optional(CustomerContactAction::ofDeleted());
+            });
+        }
+    }
+    publish(failure ? AsyncData<CustomerContactAction>::failed(exceptionMessage(failure))
+                    : AsyncData<CustomerContactAction>::complete(CustomerContactAction::ofDeleted()));
+}
+
+QCoro::Task<std::optional<CustomerContactWithCustomers>>
+CustomerContactFormCubit::readRegisterContact(QString customerContactUid, QString firstname)
+{
+    auto self = selfPtr(this);
+    CustomerContactSearchOptions options;
+    options.query = firstname;
+    auto searching = m_backend.searchCustomerContacts(contactFormTenantUid(), options);
+    const CustomerContactSearchListResponse found = co_await std::move(searching);
+    co_return elementOfUid(found.items, customerContactUid,
+                           [](const CustomerContactWithCustomers& c) { return c.customerContactUid; });
+}
+
+void CustomerContactFormCubit::lookForLanding(
+    std::optional<CustomerContactWithCustomers> before, QString customerContactUid, QString firstname,
+    std::function<std::optional<CustomerContactAction>(const std::optional<CustomerContactWithCustomers>&)> landed)
+{
+    lookUntilChangedWhileOpen<std::optional<CustomerContactWithCustomers>>(
+        *this, m_landingLook, std::move(before),
+        [customerContactUid, firstname](CustomerContactFormCubit& c) {
+            return c.readRegisterContact(customerContactUid, firstname);
+        },
+        [landed](CustomerContactFormCubit& c, std::optional<CustomerContactWithCustomers> now) {
+            // Landed: done as after its answer.
+            if (const std::optional<CustomerContactAction> done = landed(now);
+                done && !c.state().busyState.isInProgress()) {
+                CustomerContactFormState next = c.state();
+                next.busyState = AsyncData<CustomerContactAction>::complete(*done);
+                c.emit(std::move(next));
+            }
         });
-    publish(co_await std::move(deleting));
+}
+
+void CustomerContactFormCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,17 +100,27 @@ public:
     void onAddressChanged(const QString& text);
     void onPostalCodeChanged(const QString& text);
     void onCityChanged(const QString& text);
+    // A change or delete whose answer was lost is read back, and followed while it may still land.
     QCoro::Task<void> onFormSubmitted();
     QCoro::Task<void> onDeleteCustomerContact();
+    void close() override;
 
 private:
     void change(const CustomerContactFormData::Changes& changes);
     // The first other contact with the typed e-mail, when the tenant checks for duplicates.
     QCoro::Task<std::optional<CustomerContactWithCustomers>> searchForContactWithSameEmail();
+    // The register's contact found by its first name; none when the register does not hold it.
+    QCoro::Task<std::optional<CustomerContactWithCustomers>> readRegisterContact(QString customerContactUid,
+                                                                                 QString firstname);
+    // Looks for a write while it may land; landed gives what the form is done with once it has.
+    void lookForLanding(
+        std::optional<CustomerContactWithCustomers> before, QString customerContactUid, QString firstname,
+        std::function<std::optional<CustomerContactAction>(const std::optional<CustomerContactWithCustomers>&)> landed);
 
     CustomerContactsBackend m_backend;
     // The uid of a new contact, kept while the same form may be sent again.
     KeptUids m_createUids;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

@@ -11,6 +11,7 @@
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
+#include "data/repository/exceptions.h"
 #include "features/customers/contacts/customer_contact_form_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -62,7 +63,9 @@ QCoro::Task<void> TwoInvoiceExtensionActivationCubit::onInit()
     }
     if (isClosed())
         co_return;
-    if (failure) {
+    // A request whose answer was lost may have gone through: the contact read every few seconds
+    // tells, as after an answer; the same request sent again asks once more, nothing more.
+    if (failure && !isWriteOutcomeUnknown(failure)) {
         emit({AsyncData<CustomerContact>::failed(exceptionMessage(failure)), state().pollingError});
         co_return;
     }

@@ -44,6 +44,9 @@ CustomerEditBackend CustomerEditBackend::of(const AccountingRepository& accounti
                                                      QString tenant) {
         return accounting.updateAccountingConfigCustomer(configs, customerUid, store, tenant);
     };
+    b.getAccountingConfigCustomer = [&accounting](QString customerUid, QString store, QString tenant) {
+        return accounting.getAccountingConfigCustomer(customerUid, store, tenant);
+    };
     b.sendNotification = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);
     };

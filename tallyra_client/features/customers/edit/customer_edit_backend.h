@@ -42,6 +42,8 @@ struct CustomerEditBackend {
     std::function<QCoro::Task<AccountingConfigs>(AccountingConfigs configs, QString customerUid, QString storeUid,
                                                  QString tenantUid)>
         updateAccountingConfigCustomer;
+    std::function<QCoro::Task<AccountingConfigs>(QString customerUid, QString storeUid, QString tenantUid)>
+        getAccountingConfigCustomer;
     std::function<QCoro::Task<Notification>(NotificationCreateRequest request, QString storeUid, QString tenantUid)>
         sendNotification;
 

@@ -389,9 +389,35 @@ QCoro::Task<void> CustomerEditCubit::updateLedgerNumber(QString customerUid)
     } catch (...) {
         failure = std::current_exception();
     }
+    // The answer was lost: the customer's settings read back tell whether the number is there.
+    const AccountingConfigs sent{now.value_or(QString())};
+    auto reading = readBackAfter<AccountingConfigs>(failure, [this, customerUid] {
+        return m_backend.getAccountingConfigCustomer(customerUid, editStoreUid(), editTenantUid());
+    });
+    const std::optional<AccountingConfigs> held = co_await std::move(reading);
+    if (held && held->ledgerNumber.trimmed() == sent.ledgerNumber.trimmed()) {
+        publish({.ledgerNumberUpdateState = AsyncState<>::complete()});
+        co_return;
+    }
+    if (held && isWriteOutcomeUnknown(failure))
+        lookUntilChangedWhileOpen<AccountingConfigs>(
+            *this, m_ledgerLook, *held,
+            [customerUid](CustomerEditCubit& c) {
+                return c.m_backend.getAccountingConfigCustomer(customerUid, editStoreUid(), editTenantUid());
+            },
+            [sent](CustomerEditCubit& c, AccountingConfigs now) {
+                if (now.ledgerNumber.trimmed() == sent.ledgerNumber.trimmed())
+                    c.publish({.ledgerNumberUpdateState = AsyncState<>::complete()});
+            });
     const QString text = exceptionMessage(failure);
     namedLog(lcCustomers(), kCustomerEditLogName, QStringLiteral("Failed to update customer ledger number: ") + text);
     publish({.ledgerNumberUpdateState = AsyncState<>::failed(text)});
+}
+
+void CustomerEditCubit::close()
+{
+    m_ledgerLook.stop();
+    Cubit::close();
 }
 
 QCoro::Task<void> CustomerEditCubit::sendWelcomeNotifications(Customer customer)

@@ -65,6 +65,7 @@ public:
     QCoro::Task<void> onFormSubmitted(bool forceSubmit = false);
     // Finished once the consents and templates were read (or failed).
     QCoro::Task<void> initialLoading() const;
+    void close() override;
 
 private:
     CustomerEditCubit(CustomerEditBackend backend, CustomerEditState initial);
@@ -90,6 +91,8 @@ private:
     KeptUids m_createUids;
     Completer<bool> m_initialLoading;
     bool m_saving = false;
+    // Follows a ledger number whose answer was lost while it may still land.
+    LandingLook m_ledgerLook;
 };
 
 } // namespace tallyra

@@ -122,6 +122,13 @@ QCoro::Task<Customer> customerOf(QCoro::Task<Read> reading)
     co_return read.customer;
 }
 
+// The answer of writing, kept in out.
+template <class T>
+QCoro::Task<void> keptIn(QCoro::Task<T> writing, std::shared_ptr<std::optional<T>> out)
+{
+    *out = co_await std::move(writing);
+}
+
 } // namespace
 
 QCoro::Task<CustomerInfoCubit::WriteOutcome>
@@ -411,19 +418,20 @@ QCoro::Task<void> CustomerInfoCubit::onActivateExtension(CustomerExtensionCodeEN
     emit(state().copyWith({.customerExtensionAddState = AsyncState<>::inProgress(subject)}));
     CustomerExtensionCreate create;
     create.storeUid = infoDeviceStoreUid();
-    std::optional<Customer> updated;
-    std::exception_ptr failure;
-    try {
-        auto activating = m_backend.createCustomerExtension(create, m_customerUid, infoDeviceTenantUid());
-        updated = co_await std::move(activating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        emit(state().copyWith({.customerExtensionAddState = AsyncState<>::failed(exceptionMessage(failure), subject)}));
+    auto updated = std::make_shared<std::optional<Customer>>();
+    // A lost answer: the customer read back shows the extension when it went through.
+    auto writing = writeOnCustomer(
+        [this, create, updated] {
+            return keptIn(m_backend.createCustomerExtension(create, m_customerUid, infoDeviceTenantUid()), updated);
+        },
+        false);
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.failure) {
+        emit(state().copyWith(
+            {.customerExtensionAddState = AsyncState<>::failed(exceptionMessage(outcome.failure), subject)}));
         co_return;
     }
-    emit(state().copyWith({.customer = AsyncData<Customer>::complete(*updated),
+    emit(state().copyWith({.customer = AsyncData<Customer>::complete(outcome.full ? outcome.full->customer : **updated),
                            .customerExtensionAddState = AsyncState<>::complete({}, subject),
                            .hasUpdatedCustomer = true}));
 }

@@ -282,8 +282,10 @@ QCoro::Task<void> TillCubit::onUpdateCashReport(QString comment)
         co_return;
     auto self = selfPtr(this);
     ++m_generation;
+    m_commentLook.stop();
     publish({.updateCashReportState = TillOperationState::inProgress()});
     std::optional<QString> error;
+    std::exception_ptr failure;
     try {
         const TallyraUser& u = user();
         const TillData data = currentData();
@@ -294,9 +296,52 @@ QCoro::Task<void> TillCubit::onUpdateCashReport(QString comment)
                  .updateCashReportState = TillOperationState::complete()});
         co_return;
     } catch (...) {
-        error = exceptionMessage(std::current_exception());
+        failure = std::current_exception();
+        error = exceptionMessage(failure);
     }
+    // Without the till read nothing was sent.
+    if (!state().tillData.data) {
+        publish({.updateCashReportState = TillOperationState::failed(*error)});
+        co_return;
+    }
+    // The answer was lost: the report as the backend holds it tells whether the comment is there.
+    const TillCashReport before = currentData().cashReport;
+    const QString sent = trimmedEnd(comment);
+    auto reading = readBackAfter<TillCashReport>(failure, [this] {
+        const TallyraUser& u = user();
+        return m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
+    });
+    const std::optional<TillCashReport> held = co_await std::move(reading);
+    if (held && held->cashreportUid == before.cashreportUid && held->comment == sent) {
+        publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*held)),
+                 .updateCashReportState = TillOperationState::complete()});
+        co_return;
+    }
+    if (held)
+        publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*held))});
+    if (isWriteOutcomeUnknown(failure) && (!held || *held == before))
+        lookUntilChangedWhileOpen<TillCashReport>(
+            *this, m_commentLook, before,
+            [](TillCubit& c) {
+                const TallyraUser& u = c.user();
+                return c.m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
+            },
+            [sent](TillCubit& c, TillCashReport now) {
+                if (!c.state().tillData.data)
+                    return;
+                const bool landed = now.comment == sent && !c.state().updateCashReportState.isInProgress();
+                c.publish({.tillData = AsyncData<TillData>::complete(c.currentData().copyWith(std::move(now)))});
+                if (landed)
+                    c.publish({.updateCashReportState = TillOperationState::complete()});
+            });
     publish({.updateCashReportState = TillOperationState::failed(*error)});
+}
+
+void TillCubit::close()
+{
+    m_commentLook.stop();
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 QString tillNotFoundTitle()

@@ -39,7 +39,9 @@ public:
     QCoro::Task<void> onCloseTill(CloseTillParams params, TillStatusENUM status = TillStatusENUM::closed);
     QCoro::Task<void> onCloseTillWithoutCounting();
     QCoro::Task<void> onOpenCashdrawer();
+    // A comment whose answer was lost is read back, and followed while it may still land.
     QCoro::Task<void> onUpdateCashReport(QString comment);
+    void close() override;
 
     const DeviceInfo& deviceInfo() const;
     const TallyraUser& user() const;
@@ -66,6 +68,7 @@ private:
     // Raised by every read and write; a read publishes only while it is the latest.
     quint64 m_generation = 0;
     LandingLook m_landingLook;
+    LandingLook m_commentLook;
 };
 
 // The title of the till-not-found view: a device that has a till was disconnected from it; one
