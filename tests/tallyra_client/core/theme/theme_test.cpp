@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <map>
 #include <stdexcept>
 
 #include "core/lists/list_column_config.h"
@@ -20,6 +28,7 @@
 #include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/test_paths.h"
 
 using namespace tallyra;
 using namespace tallyra::ColorUtils;
@@ -115,7 +124,59 @@ TEST(AppTheme, FieldBordersFollowTheirState)
     EXPECT_EQ(touch.input.enabledBorder, (BorderSide{d.textHint, 1}));
     EXPECT_EQ(touch.input.fillColor, d.white);
     EXPECT_EQ(t.colorScheme.error, QColor::fromRgba(0xFFD5110F));
-    EXPECT_TRUE(t.styleSheet().contains(QStringLiteral("QLineEdit[error=\"true\"]:focus { border: 3px solid")));
+    // The padding makes up for the widest border of any state, 3 px: 1 px more than a focused field's.
+    const QColor f = d.focusedBorder();
+    EXPECT_TRUE(t.styleSheet().contains(
+        QStringLiteral("QLineEdit:focus { border: 2px solid rgba(%1, %2, %3, %4); padding: 9px 9px 9px 9px; }")
+            .arg(f.red())
+            .arg(f.green())
+            .arg(f.blue())
+            .arg(f.alpha())))
+        << t.styleSheet().toStdString();
+}
+
+// Every rule of a style sheet is matched against every widget polished, so a rule on a property that
+// no widget has only costs. Each property a selector reads is one of its class's own or one that the
+// client sets on its widgets.
+TEST(AppTheme, TheStyleSheetsSelectOnlyOnPropertiesWidgetsHave)
+{
+    QString sources;
+    QDirIterator files(QString::fromUtf8(test::sourceDir()) + QStringLiteral("/tallyra_client"),
+                       {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        sources += QString::fromUtf8(file.readAll());
+    }
+    ASSERT_TRUE(sources.contains(QStringLiteral("setProperty(\"focused\"")));
+    const std::map<QString, const QMetaObject*> classes = {
+        {QStringLiteral("QWidget"), &QWidget::staticMetaObject},
+        {QStringLiteral("QLabel"), &QLabel::staticMetaObject},
+        {QStringLiteral("QFrame"), &QFrame::staticMetaObject},
+        {QStringLiteral("QPushButton"), &QPushButton::staticMetaObject},
+        {QStringLiteral("QCheckBox"), &QCheckBox::staticMetaObject},
+        {QStringLiteral("QLineEdit"), &QLineEdit::staticMetaObject},
+        {QStringLiteral("QPlainTextEdit"), &QPlainTextEdit::staticMetaObject},
+        {QStringLiteral("QTextEdit"), &QTextEdit::staticMetaObject},
+        {QStringLiteral("QAbstractSpinBox"), &QAbstractSpinBox::staticMetaObject},
+        {QStringLiteral("QComboBox"), &QComboBox::staticMetaObject},
+    };
+    static const QRegularExpression selector(QStringLiteral("([A-Za-z]+)\\[([A-Za-z]+)="));
+    const AppTheme& theme = ThemeManager::instance().theme();
+    for (const auto& [name, sheet] :
+         {std::pair{"the app's", theme.styleSheet()}, std::pair{"the touch mode's", touchStyleSheet(theme)}}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(sheet.isEmpty());
+        for (auto match = selector.globalMatch(sheet); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const QString type = m.captured(1);
+            const QString property = m.captured(2);
+            ASSERT_TRUE(classes.count(type)) << type.toStdString();
+            const bool own = classes.at(type)->indexOfProperty(property.toLatin1().constData()) >= 0;
+            const bool set = sources.contains(QStringLiteral("setProperty(\"%1\"").arg(property));
+            EXPECT_TRUE(own || set) << type.toStdString() << "[" << property.toStdString() << "]";
+        }
+    }
 }
 
 TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
