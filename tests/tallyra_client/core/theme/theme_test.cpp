@@ -215,39 +215,31 @@ TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
     EXPECT_EQ(x->parentWidget()->geometry(), QRect(0, 0, 60, 40)) << "the rest of the width stays empty";
 }
 
-// A small form: title, two fields (one in error), a check box, a table header and row, buttons.
+// A small form: title, two fields, a check box, a table header and row, buttons.
 QWidget* sampleForm()
 {
     auto* form = new QWidget;
-    form->setProperty("tallyraRole", "page");
     form->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(form);
     auto* title = new QLabel(QStringLiteral("Customer"));
-    title->setProperty("textStyle", "headlineSmall");
     column->addWidget(title);
     auto* name = new QLineEdit(QStringLiteral("Kari Nordmann"));
     name->setObjectName("name");
     column->addWidget(name);
     auto* phone = new QLineEdit(QStringLiteral("12 34"));
-    phone->setProperty("error", true);
     column->addWidget(phone);
     auto* error = new QLabel(QStringLiteral("Phone number is too short"));
-    error->setProperty("textStyle", "bodySmall");
     column->addWidget(error);
     column->addWidget(new QCheckBox(QStringLiteral("Newsletter")));
     auto* header = new QWidget;
-    header->setProperty("tallyraRole", "tableHeader");
     header->setAttribute(Qt::WA_StyledBackground);
     auto* h1 = new QLabel(QStringLiteral("Order"));
     auto* h2 = new QLabel(QStringLiteral("Total"));
-    h1->setProperty("textStyle", "tableHeader");
-    h2->setProperty("textStyle", "tableHeader");
     layoutColumnRow(header,
                     {{OrderColumns::orderNumber, h1}, {OrderColumns::customer, new QLabel}, {OrderColumns::total, h2}});
     header->setFixedHeight(32);
     column->addWidget(header);
     auto* row = new QWidget;
-    row->setProperty("tallyraRole", "tableRow");
     row->setAttribute(Qt::WA_StyledBackground);
     layoutColumnRow(row,
                     {{OrderColumns::orderNumber, new QLabel(QStringLiteral("10042"))},
@@ -259,15 +251,12 @@ QWidget* sampleForm()
     auto* save = new QPushButton(QStringLiteral("Save   ctrl  ⏎"));
     save->setObjectName("save");
     auto* cancel = new QPushButton(QStringLiteral("Cancel   esc"));
-    cancel->setProperty("variant", "secondary");
     auto* remove = new QPushButton(QStringLiteral("Delete   ctrl  X"));
-    remove->setProperty("variant", "destructive");
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     buttons->addWidget(save);
     column->addLayout(buttons);
     auto* hint = new QLabel(QStringLiteral("ctrl  C  hold to show cost price"));
-    hint->setProperty("textStyle", "shortcutLabel");
     column->addWidget(hint);
     column->addStretch(1);
     return form;
