@@ -1,7 +1,11 @@
-# The layers of the client: one shared library per layer, bottom to top. A layer's code sees the
-# headers of its own folders and of the layers it links, and nothing else: each layer exports an
+# The layers of the client, bottom to top, linked into one shared library, `app`. A layer's code sees
+# the headers of its own folders and of the layers it links, and nothing else: each layer exports an
 # include root of its own holding links to its folders, so an include against the layers does not
-# compile. Each layer links with --no-undefined, so a call against them does not link either.
+# compile. Each layer <name> is three targets: <name>_headers (its include root and what it links,
+# usage only), <name>_code (its objects) and <name>, what a program or test links (its headers and
+# the library, target tallyra_client). One library instead of ten: the loader maps, relocates and
+# looks up one, and what the layers share (the API package and its resource, inline functions) is in
+# it once.
 
 set_property(GLOBAL PROPERTY TALLYRA_LAYERS "")
 option(TALLYRA_LOCAL_INLINES "Keep the layers' inline functions out of their dynamic symbol tables" ON)
@@ -28,8 +32,9 @@ endforeach()
 # tallyra_layer(<name> FOLDERS <folder>... [LINKS <target>...])
 # The folders are paths below the current source folder. A folder claimed by a lower layer (one
 # below a higher layer's folder) is left out of the higher layer. Every *build.cmake
-# file in the folders is included afterwards with TALLYRA_LAYER naming the target and
-# TALLYRA_LAYER_GEN the folder for generated sources whose headers the layer exports.
+# file in the folders is included afterwards with TALLYRA_LAYER naming the target of its code,
+# TALLYRA_LAYER_HEADERS that of its usage and TALLYRA_LAYER_GEN the folder for generated sources whose
+# headers the layer exports. After the last layer, tallyra_client_library() links the library.
 function(tallyra_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 L "" "" "FOLDERS;LINKS")
   get_property(_claimed GLOBAL PROPERTY TALLYRA_LAYER_FOLDERS)
@@ -80,53 +85,49 @@ function(tallyra_layer name)
     set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYER_OF_${_folder} ${name})
   endforeach()
 
-  add_library(${name} SHARED ${_sources})
-  set_property(GLOBAL APPEND PROPERTY TALLYRA_INSTALLED_LIBRARIES ${name})
-  if(NOT name STREQUAL "app")
-    set_target_properties(${name} PROPERTIES OUTPUT_NAME tallyra_${name})
+  get_property(_layers GLOBAL PROPERTY TALLYRA_LAYERS)
+  add_library(${name}_headers INTERFACE)
+  target_include_directories(${name}_headers INTERFACE ${_root} ${_gen})
+  set(_uses "")
+  foreach(_link IN LISTS L_LINKS)
+    if(_link IN_LIST _layers)
+      # A lower layer, whose code is in `app`: named here, an object library gives its usage only
+      # (and its generated headers come before this layer's compiles).
+      list(APPEND _uses ${_link}_code)
+    elseif(TARGET ${_link}_headers)
+      # The API package: its usage only.
+      list(APPEND _uses ${_link}_headers)
+    else()
+      list(APPEND _uses ${_link})
+    endif()
+  endforeach()
+  target_link_libraries(${name}_headers INTERFACE ${_uses})
+
+  add_library(${name}_code OBJECT ${_sources})
+  target_link_libraries(${name}_code PUBLIC ${name}_headers)
+  if(NOT TARGET tallyra_client)
+    add_library(tallyra_client SHARED)
   endif()
-  target_include_directories(${name} PUBLIC ${_root} ${_gen})
-  target_link_libraries(${name} PUBLIC ${L_LINKS})
-  # A layer's calls of its own functions bind inside it when it is linked: at start the loader then
-  # neither looks them up nor fills their slots (a layer defines tens of thousands of symbols).
-  # Data symbols, the static variables of inline functions among them, stay process-wide.
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions ${TALLYRA_PACKED_RELOCS})
-  if(TALLYRA_PACKED_RELOCS STREQUAL "-Wl,--pack-dyn-relocs=relr")
-    # Compiled apart, so the layer's unity batches stay as they are.
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/relr_version_need.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/relr_version_need.cpp)
-  endif()
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${name}_headers tallyra_client)
   # Every start runs a layer's static initialisers. Left among their units' code they are spread over
   # the library, and the page read for each maps its neighbours too (up to 64 kB a fault: 12 MB of the
   # resident set at start). The compiler puts them in sections of their own (-O2 does so by
-  # itself, -Og when asked) and lld keeps those sections together only when told.
-  target_compile_options(${name} PRIVATE -freorder-functions)
-  target_link_options(${name} PRIVATE -Wl,-z,keep-text-section-prefix)
-  # Its inline functions and template instances stay out of its dynamic symbol table: whoever calls
-  # one compiles a copy of their own, and four symbols in five of a layer are such (their names
-  # were most of the libraries' pages read at start). Their static variables stay process-wide.
-  if(TALLYRA_LOCAL_INLINES)
-    set(_local ${CMAKE_CURRENT_BINARY_DIR}/${name}_local_inlines.ver)
-    add_custom_command(TARGET ${name} PRE_LINK
-                       COMMAND ${PROJECT_SOURCE_DIR}/cmake/local_inline_symbols ${_local} ${CMAKE_CURRENT_SOURCE_DIR}
-                               $<TARGET_OBJECTS:${name}>
-                       COMMAND_EXPAND_LISTS VERBATIM)
-    target_link_options(${name} PRIVATE -Wl,--version-script=${_local})
-    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/local_inline_symbols)
-  endif()
+  # itself, -Og when asked) and lld keeps those sections together only when told (tallyra_app).
+  target_compile_options(${name}_code PRIVATE -freorder-functions)
   # A layer below the widgets (linking no layer and not Qt Widgets) takes the common headers of core.
-  get_property(_layers GLOBAL PROPERTY TALLYRA_LAYERS)
   set(_pch core)
   foreach(_link IN LISTS L_LINKS)
     if(_link STREQUAL "Qt6::Widgets" OR _link IN_LIST _layers)
       set(_pch widgets)
     endif()
   endforeach()
-  tallyra_target(${name} WIDGETS UNITY PCH ${_pch})
+  tallyra_target(${name}_code WIDGETS UNITY PCH ${_pch})
   set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYERS ${name})
 
   list(SORT _hooks)
-  set(TALLYRA_LAYER ${name})
+  set(TALLYRA_LAYER ${name}_code)
+  set(TALLYRA_LAYER_HEADERS ${name}_headers)
   set(TALLYRA_LAYER_GEN ${_gen})
   foreach(_hook IN LISTS _hooks)
     include(${_hook})
@@ -163,7 +164,7 @@ function(tallyra_layer_module target)
   set_property(TARGET ${TALLYRA_LAYER} PROPERTY SOURCES ${_layer_sources})
   add_library(${target} MODULE ${ARG_SOURCE})
   set_property(GLOBAL APPEND PROPERTY TALLYRA_INSTALLED_LIBRARIES ${target})
-  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${TALLYRA_LAYER},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${TALLYRA_LAYER_HEADERS},INTERFACE_INCLUDE_DIRECTORIES>)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
@@ -171,4 +172,44 @@ function(tallyra_layer_module target)
   target_compile_definitions(${TALLYRA_LAYER} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE_NAME:${target}>")
   target_link_libraries(${TALLYRA_LAYER} PRIVATE ${CMAKE_DL_LIBS})
   add_dependencies(${TALLYRA_LAYER} ${target})
+endfunction()
+
+# The library libapp.so (target tallyra_client): every layer's objects and the whole API package,
+# which the programs and tests reach through it; it gives them no headers (each layer's target
+# does). Call after the last layer.
+function(tallyra_client_library)
+  get_property(_layers GLOBAL PROPERTY TALLYRA_LAYERS)
+  set(_objects "")
+  foreach(_layer IN LISTS _layers)
+    target_link_libraries(tallyra_client PRIVATE ${_layer}_code)
+    list(APPEND _objects $<TARGET_OBJECTS:${_layer}_code>)
+  endforeach()
+  target_link_libraries(tallyra_client PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tallyra_api>")
+  set_target_properties(tallyra_client PROPERTIES OUTPUT_NAME app)
+  set_property(GLOBAL APPEND PROPERTY TALLYRA_INSTALLED_LIBRARIES tallyra_client)
+  # Its calls of its own functions bind when it is linked: at start the loader then neither looks
+  # them up nor fills their slots (it defines tens of thousands of symbols). Data symbols, the static
+  # variables of inline functions among them, stay process-wide.
+  target_link_options(tallyra_client PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions ${TALLYRA_PACKED_RELOCS}
+                      -Wl,-z,keep-text-section-prefix)
+  if(TALLYRA_PACKED_RELOCS STREQUAL "-Wl,--pack-dyn-relocs=relr")
+    # The glibc version need that lld leaves out (cmake/relr_version_need.cpp).
+    target_sources(tallyra_client PRIVATE ${PROJECT_SOURCE_DIR}/cmake/relr_version_need.cpp)
+  else()
+    # A library needs one source of its own; this one defines nothing.
+    target_sources(tallyra_client PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  endif()
+  tallyra_warnings(tallyra_client)
+  # Its inline functions and template instances stay out of its dynamic symbol table: whoever calls
+  # one compiles a copy of their own, and four symbols in five are such (their names were most of
+  # the library's pages read at start). Their static variables stay process-wide.
+  if(TALLYRA_LOCAL_INLINES)
+    set(_local ${CMAKE_CURRENT_BINARY_DIR}/tallyra_client_local_inlines.ver)
+    add_custom_command(TARGET tallyra_client PRE_LINK
+                       COMMAND ${PROJECT_SOURCE_DIR}/cmake/local_inline_symbols ${_local} ${CMAKE_CURRENT_SOURCE_DIR}
+                               ${_objects}
+                       COMMAND_EXPAND_LISTS VERBATIM)
+    target_link_options(tallyra_client PRIVATE -Wl,--version-script=${_local})
+    set_property(TARGET tallyra_client APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/local_inline_symbols)
+  endif()
 endfunction()

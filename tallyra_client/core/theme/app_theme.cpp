@@ -51,8 +51,6 @@ QString inputRules(const InputDecorationTheme& in, const QString& scope)
         css += rule(t, in.enabledBorder);
         css += rule(t + QStringLiteral(":focus"), in.focusedBorder);
         css += rule(t + QStringLiteral(":disabled"), in.disabledBorder);
-        css += rule(t + QStringLiteral("[error=\"true\"]"), in.errorBorder);
-        css += rule(t + QStringLiteral("[error=\"true\"]:focus"), in.focusedErrorBorder);
     }
     return css;
 }
@@ -131,22 +129,9 @@ QString AppTheme::styleSheet() const
     const ColorTheme& p = palette;
     QString css;
     // No font or colour for every widget: the application's font and palette carry the body text,
-    // and a font given to a widget (the symbols font of a glyph) stays its own.
-    css += QStringLiteral("QWidget[tallyraRole=\"page\"] { background: %1; }\n").arg(rgba(pageBackground));
-    css += QStringLiteral("QWidget[tallyraRole=\"dialog\"] { background: %1; border-radius: %2px; }\n")
-               .arg(rgba(dialog.background))
-               .arg(px(dialog.radius));
-    css += QStringLiteral("QWidget[tallyraRole=\"tile\"] { background: %1; }\n").arg(rgba(p.tileBackground));
+    // and a font given to a widget (the symbols font of a glyph) stays its own. Each rule is matched
+    // against every widget polished: a rule on a property no widget has only costs.
     css += QStringLiteral("QLabel { background: transparent; }\n");
-    css += QStringLiteral("QLabel[textStyle=\"titleLarge\"] { %1 }\n").arg(textTheme.titleLarge.toStyleSheet());
-    css += QStringLiteral("QLabel[textStyle=\"titleSmall\"] { %1 }\n").arg(textTheme.titleSmall.toStyleSheet());
-    css += QStringLiteral("QLabel[textStyle=\"headlineSmall\"] { %1 }\n").arg(textTheme.headlineSmall.toStyleSheet());
-    css += QStringLiteral("QLabel[textStyle=\"bodySmall\"] { %1 }\n").arg(textTheme.bodySmall.toStyleSheet());
-    css += QStringLiteral("QLabel[textStyle=\"shortcutLabel\"] { %1 }\n").arg(textTheme.shortcutLabel().toStyleSheet());
-    css += QStringLiteral("QLabel[textStyle=\"tableHeader\"] { %1 }\n").arg(textTheme.tableHeader(p).toStyleSheet());
-    css += QStringLiteral("QWidget[tallyraRole=\"tableHeader\"] { background: %1; }\n")
-               .arg(rgba(p.tableHeaderBackgroundColor()));
-    css += QStringLiteral("QWidget[tallyraRole=\"tableRow\"] { background: %1; }\n").arg(rgba(p.tableRowBackground));
     css += inputRules(input, QString());
     // The focus border is the only focus mark: no style's own focus frame inside it. The minimum
     // size of a raised button is the button's own (a sheet's minimum would replace it).
@@ -159,14 +144,6 @@ QString AppTheme::styleSheet() const
     css += QStringLiteral("QPushButton:focus { border: 2px solid %1; }\n").arg(rgba(p.focusedBorder()));
     css += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
                .arg(rgba(p.outlineDisabled), rgba(p.textDisabled));
-    css += QStringLiteral("QPushButton[variant=\"secondary\"] { background: %1; color: %2; }\n")
-               .arg(rgba(p.secondaryButtonBackground()), rgba(p.isChain() ? p.white : p.primaryDark));
-    css += QStringLiteral("QPushButton[variant=\"destructive\"] { background: %1; color: %2; }\n")
-               .arg(rgba(destructiveBackground()), rgba(destructiveRed()));
-    css +=
-        QStringLiteral("QPushButton[variant=\"text\"] { background: transparent; color: %1; border-radius: %2px; }\n")
-            .arg(rgba(p.outlineButtonForeground()))
-            .arg(px(textButton.radius));
     css += QStringLiteral("QCheckBox { color: %1; }\n").arg(rgba(p.textHigh));
     css += QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; "
                           "background: %2; }\n")
@@ -195,12 +172,7 @@ QString AppTheme::styleSheet() const
 QString touchStyleSheet(const AppTheme& theme)
 {
     const AppTheme t = touchThemeFrom(theme);
-    QString css = inputRules(t.input, QString());
-    css += QStringLiteral("QPushButton[variant=\"text\"] { border-radius: %1px; min-height: %2px; min-width: %3px; }\n")
-               .arg(px(t.textButton.radius))
-               .arg(t.textButton.minimumSize.height())
-               .arg(t.textButton.minimumSize.width());
-    return css;
+    return inputRules(t.input, QString());
 }
 
 ThemeManager& ThemeManager::instance()

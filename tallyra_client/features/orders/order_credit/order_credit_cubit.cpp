@@ -52,14 +52,6 @@ QString label(OrderCreditRefusal refusal)
     return {};
 }
 
-QString obfuscateString(const QString& text)
-{
-    if (text.size() < 2)
-        return text;
-    const qsizetype hidden = (text.size() + 1) / 2;
-    return QString(hidden, QLatin1Char('*')) + text.mid(hidden);
-}
-
 QString obfuscatedSerialHint(const QString& serialnumber)
 {
     return QStringLiteral("S/N: ") + obfuscateString(serialnumber);

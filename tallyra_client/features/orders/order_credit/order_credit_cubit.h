@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/wrapped.h"
+#include "core/text/validation.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_item.h"
 #include "data/models/reasons/reason.h"
@@ -52,8 +53,6 @@ QString label(OrderCreditRefusal refusal);
 
 // "S/N: " and the serial number with its first half hidden.
 QString obfuscatedSerialHint(const QString& serialnumber);
-// The first half (rounded up) replaced by "*"; a text shorter than two characters unchanged.
-QString obfuscateString(const QString& text);
 
 struct OrderCreditState
     : GlobalItemsActionDialogState<OrderItem, OrderCreditActionInputDetails, OrderCreditActionItem> {

@@ -19,7 +19,7 @@ namespace {
 #define DT_RELRSZ 35
 #endif
 
-// What the loader was given to relocate one of the client's layers: the bytes of its packed relative
+// What the loader was given to relocate one of the client's libraries: the bytes of its packed relative
 // relocations and the count of those it holds one entry of 24 bytes each.
 struct LayerRelocations {
     long packedBytes = 0;
@@ -31,6 +31,9 @@ int collectLayer(dl_phdr_info* info, size_t, void* data)
     const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
     const std::string name = path.substr(path.rfind('/') + 1);
     if (name.rfind("libtallyra_", 0) != 0 && name != "libapp.so")
+        return 0;
+    // The modules loaded on first use (a PDF, a phone number) are libraries of their own.
+    if (name == "libtallyra_pdf.so" || name == "libtallyra_phone_numbers.so")
         return 0;
     LayerRelocations found;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -50,20 +53,20 @@ int collectLayer(dl_phdr_info* info, size_t, void* data)
 
 } // namespace
 
-// A layer's pointers into itself (vtables, tables of texts) are tens of thousands: 24 bytes each in
-// an unpacked table were over a megabyte read at every start.
-TEST(LayerLibraries, TheLayersGiveTheirRelativeRelocationsPacked)
+// The layers are one library: the loader maps, relocates and looks up one. Its pointers into itself
+// (vtables, tables of texts) are tens of thousands: 24 bytes each in an unpacked table were over a
+// megabyte read at every start.
+TEST(LayerLibraries, TheLayersAreOneLibraryWithItsRelativeRelocationsPacked)
 {
     std::map<std::string, LayerRelocations> layers;
     dl_iterate_phdr(collectLayer, &layers);
-    for (const char* layer : {"libapp.so", "libtallyra_core.so", "libtallyra_l10n.so", "libtallyra_http.so",
-                              "libtallyra_data.so", "libtallyra_widgets.so", "libtallyra_features.so",
-                              "libtallyra_pages.so", "libtallyra_backoffice.so", "libtallyra_service.so"}) {
-        SCOPED_TRACE(layer);
-        ASSERT_TRUE(layers.count(layer)) << "not loaded";
-        EXPECT_GT(layers[layer].packedBytes, 0);
-        EXPECT_LE(layers[layer].unpackedRelative, 16);
-    }
+    std::string loaded;
+    for (const auto& [name, relocations] : layers)
+        loaded += name + " ";
+    EXPECT_EQ(loaded, "libapp.so ") << "the client's libraries loaded";
+    ASSERT_TRUE(layers.count("libapp.so")) << "not loaded";
+    EXPECT_GT(layers["libapp.so"].packedBytes, 0);
+    EXPECT_LE(layers["libapp.so"].unpackedRelative, 16);
 }
 
 namespace {

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <map>
 #include <stdexcept>
 
 #include "core/lists/list_column_config.h"
@@ -20,6 +28,7 @@
 #include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/test_paths.h"
 
 using namespace tallyra;
 using namespace tallyra::ColorUtils;
@@ -115,7 +124,59 @@ TEST(AppTheme, FieldBordersFollowTheirState)
     EXPECT_EQ(touch.input.enabledBorder, (BorderSide{d.textHint, 1}));
     EXPECT_EQ(touch.input.fillColor, d.white);
     EXPECT_EQ(t.colorScheme.error, QColor::fromRgba(0xFFD5110F));
-    EXPECT_TRUE(t.styleSheet().contains(QStringLiteral("QLineEdit[error=\"true\"]:focus { border: 3px solid")));
+    // The padding makes up for the widest border of any state, 3 px: 1 px more than a focused field's.
+    const QColor f = d.focusedBorder();
+    EXPECT_TRUE(t.styleSheet().contains(
+        QStringLiteral("QLineEdit:focus { border: 2px solid rgba(%1, %2, %3, %4); padding: 9px 9px 9px 9px; }")
+            .arg(f.red())
+            .arg(f.green())
+            .arg(f.blue())
+            .arg(f.alpha())))
+        << t.styleSheet().toStdString();
+}
+
+// Every rule of a style sheet is matched against every widget polished, so a rule on a property that
+// no widget has only costs. Each property a selector reads is one of its class's own or one that the
+// client sets on its widgets.
+TEST(AppTheme, TheStyleSheetsSelectOnlyOnPropertiesWidgetsHave)
+{
+    QString sources;
+    QDirIterator files(QString::fromUtf8(test::sourceDir()) + QStringLiteral("/tallyra_client"),
+                       {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        sources += QString::fromUtf8(file.readAll());
+    }
+    ASSERT_TRUE(sources.contains(QStringLiteral("setProperty(\"focused\"")));
+    const std::map<QString, const QMetaObject*> classes = {
+        {QStringLiteral("QWidget"), &QWidget::staticMetaObject},
+        {QStringLiteral("QLabel"), &QLabel::staticMetaObject},
+        {QStringLiteral("QFrame"), &QFrame::staticMetaObject},
+        {QStringLiteral("QPushButton"), &QPushButton::staticMetaObject},
+        {QStringLiteral("QCheckBox"), &QCheckBox::staticMetaObject},
+        {QStringLiteral("QLineEdit"), &QLineEdit::staticMetaObject},
+        {QStringLiteral("QPlainTextEdit"), &QPlainTextEdit::staticMetaObject},
+        {QStringLiteral("QTextEdit"), &QTextEdit::staticMetaObject},
+        {QStringLiteral("QAbstractSpinBox"), &QAbstractSpinBox::staticMetaObject},
+        {QStringLiteral("QComboBox"), &QComboBox::staticMetaObject},
+    };
+    static const QRegularExpression selector(QStringLiteral("([A-Za-z]+)\\[([A-Za-z]+)="));
+    const AppTheme& theme = ThemeManager::instance().theme();
+    for (const auto& [name, sheet] :
+         {std::pair{"the app's", theme.styleSheet()}, std::pair{"the touch mode's", touchStyleSheet(theme)}}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(sheet.isEmpty());
+        for (auto match = selector.globalMatch(sheet); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const QString type = m.captured(1);
+            const QString property = m.captured(2);
+            ASSERT_TRUE(classes.count(type)) << type.toStdString();
+            const bool own = classes.at(type)->indexOfProperty(property.toLatin1().constData()) >= 0;
+            const bool set = sources.contains(QStringLiteral("setProperty(\"%1\"").arg(property));
+            EXPECT_TRUE(own || set) << type.toStdString() << "[" << property.toStdString() << "]";
+        }
+    }
 }
 
 TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
@@ -154,39 +215,31 @@ TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
     EXPECT_EQ(x->parentWidget()->geometry(), QRect(0, 0, 60, 40)) << "the rest of the width stays empty";
 }
 
-// A small form: title, two fields (one in error), a check box, a table header and row, buttons.
+// A small form: title, two fields, a check box, a table header and row, buttons.
 QWidget* sampleForm()
 {
     auto* form = new QWidget;
-    form->setProperty("tallyraRole", "page");
     form->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(form);
     auto* title = new QLabel(QStringLiteral("Customer"));
-    title->setProperty("textStyle", "headlineSmall");
     column->addWidget(title);
     auto* name = new QLineEdit(QStringLiteral("Kari Nordmann"));
     name->setObjectName("name");
     column->addWidget(name);
     auto* phone = new QLineEdit(QStringLiteral("12 34"));
-    phone->setProperty("error", true);
     column->addWidget(phone);
     auto* error = new QLabel(QStringLiteral("Phone number is too short"));
-    error->setProperty("textStyle", "bodySmall");
     column->addWidget(error);
     column->addWidget(new QCheckBox(QStringLiteral("Newsletter")));
     auto* header = new QWidget;
-    header->setProperty("tallyraRole", "tableHeader");
     header->setAttribute(Qt::WA_StyledBackground);
     auto* h1 = new QLabel(QStringLiteral("Order"));
     auto* h2 = new QLabel(QStringLiteral("Total"));
-    h1->setProperty("textStyle", "tableHeader");
-    h2->setProperty("textStyle", "tableHeader");
     layoutColumnRow(header,
                     {{OrderColumns::orderNumber, h1}, {OrderColumns::customer, new QLabel}, {OrderColumns::total, h2}});
     header->setFixedHeight(32);
     column->addWidget(header);
     auto* row = new QWidget;
-    row->setProperty("tallyraRole", "tableRow");
     row->setAttribute(Qt::WA_StyledBackground);
     layoutColumnRow(row,
                     {{OrderColumns::orderNumber, new QLabel(QStringLiteral("10042"))},
@@ -198,15 +251,12 @@ QWidget* sampleForm()
     auto* save = new QPushButton(QStringLiteral("Save   ctrl  ⏎"));
     save->setObjectName("save");
     auto* cancel = new QPushButton(QStringLiteral("Cancel   esc"));
-    cancel->setProperty("variant", "secondary");
     auto* remove = new QPushButton(QStringLiteral("Delete   ctrl  X"));
-    remove->setProperty("variant", "destructive");
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     buttons->addWidget(save);
     column->addLayout(buttons);
     auto* hint = new QLabel(QStringLiteral("ctrl  C  hold to show cost price"));
-    hint->setProperty("textStyle", "shortcutLabel");
     column->addWidget(hint);
     column->addStretch(1);
     return form;
