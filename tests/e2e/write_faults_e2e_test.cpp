@@ -301,7 +301,8 @@ enum class Kind {
     handOutLine,
     handlingStatus,
     shippingBooked,
-    shippingLabelPrint
+    shippingLabelPrint,
+    handlingCompleted
 };
 
 const char* nameOf(Fault f)
@@ -594,6 +595,8 @@ const char* nameOf(Kind k)
         return "shippingBooked";
     case Kind::shippingLabelPrint:
         return "shippingLabelPrint";
+    case Kind::handlingCompleted:
+        return "handlingCompleted";
     }
     return "";
 }
@@ -865,6 +868,8 @@ const char* operationOf(Kind k)
         return "createProfraktDeliveryForOrder";
     case Kind::shippingLabelPrint:
         return "printProfraktLabelForOrder";
+    case Kind::handlingCompleted:
+        return "updateOrderHandling";
     }
     return "";
 }
@@ -1003,7 +1008,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::handOutLine,
                               Kind::handlingStatus,
                               Kind::shippingBooked,
-                              Kind::shippingLabelPrint};
+                              Kind::shippingLabelPrint,
+                              Kind::handlingCompleted};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -4814,30 +4820,57 @@ protected:
         const std::shared_ptr<OrderHandlingOpenCubit> picking = openPicking(kind == Kind::shippingLabelPrint);
         if (HasFatalFailure())
             return;
-        if (kind == Kind::handlingStatus) {
-            // Picking started: the handling's state in the store and as the dialog holds the order.
-            auto stored = [this] {
+        if (kind == Kind::handlingStatus || kind == Kind::handlingCompleted) {
+            // Picking started or completed: the handling's state in the store and as the dialog holds the order.
+            const bool completing = kind == Kind::handlingCompleted;
+            const auto figure = [](bool started, bool complete) {
+                return started ? QStringLiteral("IN_PROGRESS")
+                    : complete ? QStringLiteral("COMPLETE")
+                               : QStringLiteral("OTHER");
+            };
+            auto stored = [this, figure] {
                 const auto o = standin::order_figures::anyOrder(
                     h.standin().store(), QStringLiteral("search-order-70001"), QDateTime::currentDateTimeUtc());
                 if (o)
                     for (const auto& e : o->orderhandlings)
                         if (e.orderHandlingUid == QStringLiteral("oh-demo-70001-picking"))
-                            return e.state == api::HandlingStateENUM::inProgress ? QStringLiteral("IN_PROGRESS")
-                                                                                 : QStringLiteral("OTHER");
+                            return figure(e.state == api::HandlingStateENUM::inProgress,
+                                          e.state == api::HandlingStateENUM::complete);
                 return QStringLiteral("(none)");
             };
-            auto shown = [picking] {
+            auto shown = [picking, figure] {
                 const std::optional<OrderHandling> e = picking->state().orderHandling();
                 if (!e)
                     return QStringLiteral("(none)");
-                return e->state == HandlingStateENUM::inProgress ? QStringLiteral("IN_PROGRESS")
-                                                                 : QStringLiteral("OTHER");
+                return figure(e->state == HandlingStateENUM::inProgress, e->state == HandlingStateENUM::complete);
             };
+            if (completing) {
+                // Every line marked, no message sent with it: the completion alone.
+                runTask(picking->onItemSelectionToggledAll());
+                if (picking->state().submissionOptions.sendSMS)
+                    picking->onSendSMSToggled();
+                if (picking->state().submissionOptions.sendEmail)
+                    picking->onSendEmailToggled();
+                if (picking->state().submissionOptions.printPickupNote)
+                    picking->onPrintPickupLabelsToggled();
+                ASSERT_TRUE(picking->state().isAllSelected());
+            }
             writeOnce(
                 kind, fault, stored, shown,
-                [picking] { runTask(picking->onUpdateOrderHandlingStatus(HandlingStateENUM::inProgress)); },
-                QStringLiteral("IN_PROGRESS"));
-            EXPECT_EQ(picking->state().updateOrderHandlingStatusState.isComplete(), fault != Fault::refuse);
+                [picking, completing] {
+                    if (completing)
+                        runTask(picking->onSubmitted());
+                    else
+                        runTask(picking->onUpdateOrderHandlingStatus(HandlingStateENUM::inProgress));
+                },
+                completing ? QStringLiteral("COMPLETE") : QStringLiteral("IN_PROGRESS"));
+            if (completing) {
+                EXPECT_EQ(picking->state().isAnySelected(), fault == Fault::refuse) << "the lines are done once it is";
+                // Landed after the client gave up, the completion shows but is not told as done.
+                EXPECT_EQ(picking->state().handlingSubmissionState.isComplete(), fault == Fault::lost);
+            } else {
+                EXPECT_EQ(picking->state().updateOrderHandlingStatusState.isComplete(), fault != Fault::refuse);
+            }
             return;
         }
         // The delivery's shipment and the carrier's labels in the store; the shipment as the dialog holds it.
@@ -5367,6 +5400,7 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::handlingStatus:
     case Kind::shippingBooked:
     case Kind::shippingLabelPrint:
+    case Kind::handlingCompleted:
         orderHandlingOnce(c.kind, c.fault);
         break;
     }

@@ -424,8 +424,9 @@ QCoro::Task<void> OrderHandlingOpenCubit::onSubmitted()
             if (std::optional<Order> saved = co_await std::move(saving))
                 freshest = std::move(saved);
         }
-        auto completing =
-            setHandlingState(HandlingStateENUM::complete, tenantUid, &OrderHandlingOpenState::handlingSubmissionState);
+        // Landing later, the completion shows, but what goes with it (the messages, the prints) was
+        // not sent: the submission is not told as done.
+        auto completing = setHandlingState(HandlingStateENUM::complete, tenantUid, nullptr);
         order = co_await std::move(completing);
     } catch (...) {
         // The marks stay, so the same completion can be tried again.
@@ -695,7 +696,7 @@ QCoro::Task<OrderDelivery> OrderHandlingOpenCubit::createShipment(QString delive
 
 // Sets the handling's state and reads the order. After a lost answer the order is read back:
 // holding the handling at that state, it is done; else the order is looked at while the change may
-// land, and shown once the handling's state changes (the status then ends as done).
+// land, and shown once the handling's state changes (status, when given, then ends as done).
 QCoro::Task<Order> OrderHandlingOpenCubit::setHandlingState(HandlingStateENUM target, QString tenantUid,
                                                             AsyncState<> OrderHandlingOpenState::*status)
 {
@@ -738,7 +739,8 @@ QCoro::Task<Order> OrderHandlingOpenCubit::setHandlingState(HandlingStateENUM ta
                     if (target == HandlingStateENUM::complete)
                         for (OrderHandlingOpenActionItem& line : next.allItems)
                             line.input.handled = false;
-                    next.*status = AsyncState<>::complete();
+                    if (status)
+                        next.*status = AsyncState<>::complete();
                 }
                 c.publishState(next);
             });
