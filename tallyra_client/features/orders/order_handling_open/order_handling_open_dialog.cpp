@@ -525,11 +525,11 @@ QCoro::Task<void> PrintProfraktShippingLabelsDialog::open(QWidget* context,
                 auto c = weak.lock();
                 if (!c || c->state().printProfraktShippingLabelState.isInProgress())
                     return;
+                // Not a coroutine: the task holds the controller, not this closure.
                 auto send = [weak, uid]() -> QCoro::Task<void> {
-                    if (auto c = weak.lock()) {
-                        auto printing = c->onPrintProfraktShippingLabels(uid);
-                        co_await std::move(printing);
-                    }
+                    if (auto c = weak.lock())
+                        return c->onPrintProfraktShippingLabels(uid);
+                    return []() -> QCoro::Task<void> { co_return; }();
                 };
                 // A label whose answer was lost may have printed: printed again only on the user's yes.
                 if (!c->state().printMayHaveGone.contains(uid)) {
