@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMap>
 #include <QScopeGuard>
@@ -88,8 +89,10 @@
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
+#include "features/orders/invoice_payments/invoice_payments_cubits.h"
 #include "features/orders/order_credit/order_credit_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
+#include "features/orders/order_handling_open/order_handling_open_cubit.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
@@ -100,6 +103,7 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/payment/use_steps/payment_use_authorized_payment.h"
 #include "features/products/label_print/product_label_print_cubit.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -127,6 +131,7 @@
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/receipt_copies.h"
+#include "standin/areas/settlements.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -139,6 +144,7 @@
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/CampaignResponseSchema.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
+#include "tallyra_api/gen/HandlingResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "tallyra_api/gen/ReceiptStateENUM.h"
@@ -304,7 +310,16 @@ enum class Kind {
     cashdrawerOpened,
     pricesSaved,
     campaignSelectionAdded,
-    accountLanguage
+    accountLanguage,
+    invoicePaidAtCounter,
+    invoicePaymentRegistered,
+    webPaymentCaptured,
+    giftcardCopyEmail,
+    handOutLine,
+    handlingStatus,
+    shippingBooked,
+    shippingLabelPrint,
+    handlingCompleted
 };
 
 const char* nameOf(Fault f)
@@ -605,6 +620,24 @@ const char* nameOf(Kind k)
         return "campaignSelectionAdded";
     case Kind::accountLanguage:
         return "accountLanguage";
+    case Kind::invoicePaidAtCounter:
+        return "invoicePaidAtCounter";
+    case Kind::invoicePaymentRegistered:
+        return "invoicePaymentRegistered";
+    case Kind::webPaymentCaptured:
+        return "webPaymentCaptured";
+    case Kind::giftcardCopyEmail:
+        return "giftcardCopyEmail";
+    case Kind::handOutLine:
+        return "handOutLine";
+    case Kind::handlingStatus:
+        return "handlingStatus";
+    case Kind::shippingBooked:
+        return "shippingBooked";
+    case Kind::shippingLabelPrint:
+        return "shippingLabelPrint";
+    case Kind::handlingCompleted:
+        return "handlingCompleted";
     }
     return "";
 }
@@ -884,6 +917,24 @@ const char* operationOf(Kind k)
         return "setSelectionsOnCampaign";
     case Kind::accountLanguage:
         return "updateTenantAccountInfo";
+    case Kind::invoicePaidAtCounter:
+        return "createPaymentForSettlement";
+    case Kind::invoicePaymentRegistered:
+        return "addPaymentForSettlement";
+    case Kind::webPaymentCaptured:
+        return "createCaptureOnReceipt";
+    case Kind::giftcardCopyEmail:
+        return "sendOrderByEmail";
+    case Kind::handOutLine:
+        return "deliverOrderItem";
+    case Kind::handlingStatus:
+        return "updateOrderHandling";
+    case Kind::shippingBooked:
+        return "createProfraktDeliveryForOrder";
+    case Kind::shippingLabelPrint:
+        return "printProfraktLabelForOrder";
+    case Kind::handlingCompleted:
+        return "updateOrderHandling";
     }
     return "";
 }
@@ -1026,7 +1077,16 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::cashdrawerOpened,
                               Kind::pricesSaved,
                               Kind::campaignSelectionAdded,
-                              Kind::accountLanguage};
+                              Kind::accountLanguage,
+                              Kind::invoicePaidAtCounter,
+                              Kind::invoicePaymentRegistered,
+                              Kind::webPaymentCaptured,
+                              Kind::giftcardCopyEmail,
+                              Kind::handOutLine,
+                              Kind::handlingStatus,
+                              Kind::shippingBooked,
+                              Kind::shippingLabelPrint,
+                              Kind::handlingCompleted};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -3090,6 +3150,15 @@ protected:
                 << "a move that landed ends as saved";
             return;
         }
+        if (kind == Kind::handOutLine) {
+            // The line handed out: how much of it the store and the screen hold as delivered.
+            runTask(handOut->onItemSelectionToggledAll());
+            writeOnce(
+                kind, fault, [storedLine] { return QString::number(storedLine().quantityDelivered); },
+                [this] { return QString::number(handOut->state().order.data->items.value(0).quantityDelivered); },
+                [this] { runTask(handOut->onSubmitted()); }, QStringLiteral("100"));
+            return;
+        }
         // The deliveries of the order in the store, and how much of the line is handed out.
         const auto deliveries = [this, orderUid] {
             QStringList uids;
@@ -3141,10 +3210,15 @@ protected:
         // The prints or e-mails of the order in the stand-in's log.
         auto stored = [this, kind, receiptUid, order] {
             const bool email = kind == Kind::receiptCopyEmail;
+            const bool orderEmail = kind == Kind::giftcardCopyEmail;
             int n = 0;
-            const char* key = email ? "receiptUid" : kind == Kind::pickupLabel ? "orderUid" : "receiptUid";
-            const QString uid = kind == Kind::pickupLabel ? order.orderUid : receiptUid;
-            const QString table = email ? standin::receipt_copies::kReceiptEmails : QStringLiteral("orderPrints");
+            const char* key = email                       ? "receiptUid"
+                : kind == Kind::pickupLabel || orderEmail ? "orderUid"
+                                                          : "receiptUid";
+            const QString uid = kind == Kind::pickupLabel || orderEmail ? order.orderUid : receiptUid;
+            const QString table = email ? standin::receipt_copies::kReceiptEmails
+                : orderEmail            ? QStringLiteral("orderEmails")
+                                        : QStringLiteral("orderPrints");
             for (const auto& [id, row] : h.standin().store().table(table).rows())
                 n += row.value(key, std::string()) == uid.toStdString() ? 1 : 0;
             return n;
@@ -3169,7 +3243,9 @@ protected:
                 told = [this] { return copy->state().printState.error.value_or(QString()); };
             } else {
                 copy->onEmailChanged(QStringLiteral("ingrid@example.no"));
-                write = [this] { runTask(copy->onSendReceipt(ReceiptCopyEmailKind::receipt, false)); };
+                const ReceiptCopyEmailKind mail =
+                    kind == Kind::giftcardCopyEmail ? ReceiptCopyEmailKind::giftcard : ReceiptCopyEmailKind::receipt;
+                write = [this, mail] { runTask(copy->onSendReceipt(mail, false)); };
                 told = [this] { return copy->state().sendState.error.value_or(QString()); };
             }
         }
@@ -3188,7 +3264,7 @@ protected:
         } else {
             EXPECT_EQ(told(), lostAnswerText(WriteWay::guard)) << "told that it may have gone out";
         }
-        if (kind == Kind::receiptCopyEmail)
+        if (kind == Kind::receiptCopyEmail || kind == Kind::giftcardCopyEmail)
             EXPECT_EQ(copy->state().earlierSendMayHaveGone, fault != Fault::refuse) << "the next send asks first";
         if (kind == Kind::pickupLabel)
             EXPECT_EQ(pickup->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
@@ -5134,6 +5210,299 @@ protected:
         EXPECT_LE(sent(op) - sentBefore, 2) << "sent again only by the seller";
     }
 
+    // ---- The picking of order 70001 in its handling dialog's controller: the handling's status,
+    // the carrier shipment of its delivery booked (the label prints with it), the label printed again
+
+    std::shared_ptr<OrderHandlingOpenCubit> openPicking(bool withShipment)
+    {
+        standin::StandinStore& st = h.standin().store();
+        // Bring's home delivery booked through the carrier service, and a delivery of the order by it.
+        standin::Table& methods = st.table(QStringLiteral("deliveryProviderMethods"));
+        api::Json method = *methods.find(QStringLiteral("method-demo-bring-home"));
+        method["method"]["externalSystemMappings"] =
+            api::Json::array({{{"deliveryProviderMethodMappingUid", "mapping-faults-1"},
+                               {"systemCode", "PROFRAKT"},
+                               {"externalId", "7"}}});
+        methods.put(QStringLiteral("method-demo-bring-home"), method);
+        api::Json delivery = test::loadWireFixture("order_items_action", "parcel_delivery_shipped.json");
+        delivery["deliveryUid"] = "faults-delivery-1";
+        delivery["deliveryProviderUid"] = delivery["shipping"]["deliveryProviderUid"] = "provider-demo-bring";
+        delivery["deliveryProviderMethodUid"] = delivery["shipping"]["deliveryProviderMethodUid"] =
+            "method-demo-bring-home";
+        if (!withShipment)
+            delivery["shipping"].erase("shippingId");
+        st.table(QStringLiteral("orderDeliveries"))
+            .put(QStringLiteral("faults-delivery-1"),
+                 api::Json{{"orderUid", "search-order-70001"}, {"delivery", delivery}});
+        const auto handling = st.table(QStringLiteral("handlings"))
+                                  .get<api::HandlingResponseSchema>(QStringLiteral("handling-demo-picking"));
+        auto cubit =
+            OrderHandlingOpenCubit::create({repositories.orderRepository(), repositories.orderHandlingRepository(),
+                                            repositories.stockRepository(), repositories.templateRepository(),
+                                            repositories.notificationRepository(), repositories.deliveryRepository()},
+                                           Handling::fromTallyraCore(*handling), QStringLiteral("search-order-70001"),
+                                           kStore, QStringLiteral("oh-demo-70001-picking"));
+        createdForm = cubit;
+        [&] {
+            ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().initStatus.isInProgress(); }, 10000));
+            ASSERT_TRUE(cubit->state().initStatus.isComplete())
+                << cubit->state().initStatus.error.value_or(QString()).toStdString();
+        }();
+        return cubit;
+    }
+
+    void orderHandlingOnce(Kind kind, Fault fault)
+    {
+        const std::shared_ptr<OrderHandlingOpenCubit> picking = openPicking(kind == Kind::shippingLabelPrint);
+        if (HasFatalFailure())
+            return;
+        if (kind == Kind::handlingStatus || kind == Kind::handlingCompleted) {
+            // Picking started or completed: the handling's state in the store and as the dialog holds the order.
+            const bool completing = kind == Kind::handlingCompleted;
+            const auto figure = [](bool started, bool complete) {
+                return started ? QStringLiteral("IN_PROGRESS")
+                    : complete ? QStringLiteral("COMPLETE")
+                               : QStringLiteral("OTHER");
+            };
+            auto stored = [this, figure] {
+                const auto o = standin::order_figures::anyOrder(
+                    h.standin().store(), QStringLiteral("search-order-70001"), QDateTime::currentDateTimeUtc());
+                if (o)
+                    for (const auto& e : o->orderhandlings)
+                        if (e.orderHandlingUid == QStringLiteral("oh-demo-70001-picking"))
+                            return figure(e.state == api::HandlingStateENUM::inProgress,
+                                          e.state == api::HandlingStateENUM::complete);
+                return QStringLiteral("(none)");
+            };
+            auto shown = [picking, figure] {
+                const std::optional<OrderHandling> e = picking->state().orderHandling();
+                if (!e)
+                    return QStringLiteral("(none)");
+                return figure(e->state == HandlingStateENUM::inProgress, e->state == HandlingStateENUM::complete);
+            };
+            if (completing) {
+                // Every line marked, no message sent with it: the completion alone.
+                runTask(picking->onItemSelectionToggledAll());
+                if (picking->state().submissionOptions.sendSMS)
+                    picking->onSendSMSToggled();
+                if (picking->state().submissionOptions.sendEmail)
+                    picking->onSendEmailToggled();
+                if (picking->state().submissionOptions.printPickupNote)
+                    picking->onPrintPickupLabelsToggled();
+                ASSERT_TRUE(picking->state().isAllSelected());
+            }
+            writeOnce(
+                kind, fault, stored, shown,
+                [picking, completing] {
+                    if (completing)
+                        runTask(picking->onSubmitted());
+                    else
+                        runTask(picking->onUpdateOrderHandlingStatus(HandlingStateENUM::inProgress));
+                },
+                completing ? QStringLiteral("COMPLETE") : QStringLiteral("IN_PROGRESS"));
+            if (completing) {
+                EXPECT_EQ(picking->state().isAnySelected(), fault == Fault::refuse) << "the lines are done once it is";
+                // Landed after the client gave up, the completion shows but is not told as done.
+                EXPECT_EQ(picking->state().handlingSubmissionState.isComplete(), fault == Fault::lost);
+            } else {
+                EXPECT_EQ(picking->state().updateOrderHandlingStatusState.isComplete(), fault != Fault::refuse);
+            }
+            return;
+        }
+        // The delivery's shipment and the carrier's labels in the store; the shipment as the dialog holds it.
+        auto labels = [this] { return int(h.standin().store().table(QStringLiteral("profraktLabels")).size()); };
+        auto shipment = [this] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("orderDeliveries")).find(QStringLiteral("faults-delivery-1"));
+            const api::Json& shipping = row->at("delivery").at("shipping");
+            return shipping.contains("shippingId") && !shipping.at("shippingId").is_null() ? 1 : 0;
+        };
+        auto stored = [&] { return QStringLiteral("%1 shipment, %2 labels").arg(shipment()).arg(labels()); };
+        auto shown = [&] {
+            const int held = int(picking->state().alreadyCreatedProfraktDeliveries().size());
+            // The dialog holds no count of labels: it holds the shipment, whose label printed with it.
+            return QStringLiteral("%1 shipment, %2 labels")
+                .arg(held)
+                .arg(kind == Kind::shippingBooked ? held : labels());
+        };
+        if (kind == Kind::shippingBooked) {
+            writeOnce(
+                kind, fault, stored, shown,
+                [picking] { runTask(picking->onPrintProfraktShippingLabels(QStringLiteral("faults-delivery-1"))); },
+                QStringLiteral("1 shipment, 1 labels"));
+            EXPECT_EQ(picking->state().printProfraktShippingLabelState.isComplete(), fault != Fault::refuse)
+                << "a shipment booked counts as booked";
+            return;
+        }
+        const QString op = QString::fromLatin1(operationOf(kind));
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(picking->onPrintProfraktShippingLabels(QStringLiteral("faults-delivery-1")));
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        test::pumpUntil([&] { return labels() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(labels(), expected) << "printed once";
+        EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+        EXPECT_EQ(picking->state().printMayHaveGone.contains(QStringLiteral("faults-delivery-1")),
+                  fault != Fault::refuse)
+            << "the next print asks first";
+    }
+
+    // ---- An invoice paid in, and a web order's reservation captured
+
+    // The order of 249,00 put on an invoice of its whole amount, nothing of it paid in yet.
+    Order seedInvoicedOrder()
+    {
+        const Order order = seedOrder();
+        standin::Table& orders = h.standin().store().table(standin::order_figures::kOrders);
+        auto wire = *orders.get<api::OrderResponseSchema>(order.orderUid);
+        api::SettlementResponseSchema invoice;
+        invoice.settlementUid = QStringLiteral("faults-invoice-1");
+        invoice.settlementCode = QStringLiteral("INVOICE");
+        invoice.settlementName = QStringLiteral("Faktura");
+        invoice.state = api::SettlementStateENUM::complete;
+        invoice.status = api::SettlementStatusENUM::captured;
+        invoice.amount = 24900;
+        invoice.storeUid = kStore;
+        invoice.createdAt = *api::DateTime::parse("2026-12-02T09:00:00Z");
+        invoice.lastModifiedAt = invoice.createdAt;
+        wire.settlements = {invoice};
+        wire.settleState = api::OrderSettleStateENUM::complete;
+        wire.settlementTotals.remaining = 0;
+        wire.settlementTotals.remainingRounded = 0;
+        orders.put(wire.orderUid, wire.toJson());
+        return runTask(repositories.orderRepository().getOrder(order.orderUid, kStore, kTenant));
+    }
+    // What the invoice of the order holds as paid in.
+    QString invoicePaidIn(const QString& orderUid)
+    {
+        const auto wire =
+            h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+        for (const auto& s : wire->settlements)
+            if (s.settlementUid == QStringLiteral("faults-invoice-1"))
+                return QStringLiteral("%1 in %2").arg(s.paymentAmount).arg(s.paymentCount);
+        return QStringLiteral("(none)");
+    }
+    static QString paidIn(const std::optional<Order>& order)
+    {
+        if (order)
+            for (const Settlement& s : order->settlements)
+                if (s.settlementUid == QStringLiteral("faults-invoice-1"))
+                    return QStringLiteral("%1 in %2").arg(s.paymentAmount).arg(s.paymentCount);
+        return QStringLiteral("(none)");
+    }
+
+    // The invoice paid in at the counter through the payment dialog (a payment order of its own,
+    // its settlement under a kept uid), a payment registered on the invoice by hand (no uid: read
+    // back, looked for while it may land, sent again only on the user's yes), a web order's
+    // reservation captured on its receipt (a kept capture uid). The recovery is the screen's: a
+    // payment or capture told as unknown is sent again on the seller's Ctrl+Enter or Prøv igjen,
+    // under the same uid; nothing goes again before that.
+    void invoiceOrCaptureOnce(Kind kind, Fault fault)
+    {
+        const QString op = QString::fromLatin1(operationOf(kind));
+        if (kind == Kind::invoicePaymentRegistered) {
+            const Order order = seedInvoicedOrder();
+            const Settlement invoice = order.settlements.value(0);
+            auto registering = RegisterPaymentCubit::create(order, repositories.orderRepository(), invoice);
+            const auto closing = qScopeGuard([&] { registering->close(); });
+            registering->onAmountChanged(10000);
+            auto shown = [&] {
+                const auto& r = registering->state().registerPaymentState;
+                return r.isComplete() ? QStringLiteral("%1 in 1").arg(r.result->amount) : QStringLiteral("0 in 0");
+            };
+            writeOnce(
+                kind, fault, [&] { return invoicePaidIn(order.orderUid); }, shown,
+                [&] { runTask(registering->onSubmitted()); }, QStringLiteral("10000 in 1"));
+            if (fault != Fault::refuse)
+                EXPECT_FALSE(registering->state().earlierTryMayLand) << "nothing left to ask about";
+            return;
+        }
+        Order order;
+        std::function<QString()> stored;
+        std::function<QString()> shown;
+        if (kind == Kind::invoicePaidAtCounter) {
+            order = seedInvoicedOrder();
+            stored = [this, orderUid = order.orderUid] { return invoicePaidIn(orderUid); };
+            shown = [this] { return paidIn(paymentView()->session()->paymentData().order); };
+            PaymentDialogOptions options;
+            options.type = PaymentTypeENUM::invoicePayment;
+            options.order = order;
+            options.invoiceSettlement = order.settlements.value(0);
+            openPayment(order, options);
+            h.standin().faultRoute(op, routeFault(fault));
+            pay(PaymentMethodCodeENUM::cash);
+            if (HasFatalFailure())
+                return;
+        } else {
+            const QString web = standin::settlement_figures::seedWebOrder(
+                h.standin().store(), kStore, 24900, {{"faults-res-1", 24900, "2026-12-01T10:00:00Z"}});
+            order = runTask(repositories.orderRepository().getOrder(web, kStore, kTenant));
+            // The reservation's captured amount in the store and as the session holds the order.
+            const auto captured = [](const QList<Settlement>& held) {
+                for (const Settlement& s : held)
+                    if (s.settlementUid == QStringLiteral("faults-res-1"))
+                        return QString::number(s.capturedAmount);
+                return QStringLiteral("(none)");
+            };
+            stored = [this, web, captured] {
+                const auto wire =
+                    h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(web);
+                return captured(Order::fromTallyraCore(*wire).settlements) + QStringLiteral(" in ")
+                    + QString::number(h.standin().store().table(standin::settlement_figures::kCaptures).size());
+            };
+            shown = [this, captured] {
+                const PaymentData& data = paymentView()->session()->paymentData();
+                return captured(data.order ? data.order->settlements : QList<Settlement>{}) + QStringLiteral(" in ")
+                    + QString::number(data.orderReceipt
+                                      && data.orderReceipt->settleState == ReceiptStateENUM::complete);
+            };
+            openPayment(order);
+            ASSERT_TRUE(
+                test::pumpUntil([&] { return shows(QStringLiteral("paymentUseAuthorizedPaymentView")); }, 10000));
+            auto* step = find(QStringLiteral("paymentUseAuthorizedPaymentView"));
+            ASSERT_TRUE(test::pumpUntil([&] { return step->isAncestorOf(QApplication::focusWidget()); }, 5000));
+            h.standin().faultRoute(op, routeFault(fault));
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+        const QString landed = QStringLiteral("24900 in 1");
+        // The failure the screen shows, and the way it offers to go on.
+        auto failed = [&] {
+            if (kind == Kind::invoicePaidAtCounter)
+                return shows(QStringLiteral("paymentProcessingStartError"));
+            auto* step = paymentView()->findChild<PaymentUseAuthorizedPaymentView*>();
+            return step && step->isVisible() && step->cubit()->state().submitState.isError();
+        };
+        ASSERT_TRUE(test::pumpUntil([&] { return failed() || flowEndsWithACompletedPayment(); }, kRecoveryMs));
+        if (fault == Fault::refuse) {
+            test::pumpEvents(kLateMs + 500);
+            EXPECT_NE(stored(), landed) << "nothing booked";
+            EXPECT_FALSE(stored().startsWith(QStringLiteral("24900"))) << stored().toStdString();
+            EXPECT_EQ(sent(op), 1);
+            return;
+        }
+        if (!flowEndsWithACompletedPayment()) {
+            // Told as unknown: the same payment goes again only when the seller asks for it.
+            test::pumpEvents(kLateMs + 500);
+            EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+            if (kind == Kind::invoicePaidAtCounter) {
+                auto* error = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+                ASSERT_TRUE(error && !error->buttons().isEmpty());
+                QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
+            } else {
+                auto* step = find(QStringLiteral("paymentUseAuthorizedPaymentView"));
+                ASSERT_TRUE(test::pumpUntil([&] { return step->isAncestorOf(QApplication::focusWidget()); }, 5000));
+                test::tap(Qt::Key_Return, Qt::ControlModifier);
+            }
+            ASSERT_TRUE(test::pumpUntil([&] { return flowEndsWithACompletedPayment(); }, kRecoveryMs))
+                << stored().toStdString();
+        }
+        test::pumpUntil([&] { return shown() == stored(); }, 5000);
+        EXPECT_EQ(stored(), landed) << "booked once";
+        EXPECT_EQ(shown(), kind == Kind::invoicePaidAtCounter ? stored() : QStringLiteral("24900 in 1"))
+            << "the screen holds what the store holds";
+        EXPECT_LE(sent(op), 2) << "sent again once, on the seller's ask";
+    }
+
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -5477,6 +5846,23 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::accountLanguage:
         accountLanguageOnce(c.fault);
         break;
+    case Kind::invoicePaidAtCounter:
+    case Kind::invoicePaymentRegistered:
+    case Kind::webPaymentCaptured:
+        invoiceOrCaptureOnce(c.kind, c.fault);
+        break;
+    case Kind::giftcardCopyEmail:
+        copyOnce(c.kind, c.fault);
+        break;
+    case Kind::handOutLine:
+        handOutOnce(c.kind, c.fault);
+        break;
+    case Kind::handlingStatus:
+    case Kind::shippingBooked:
+    case Kind::shippingLabelPrint:
+    case Kind::handlingCompleted:
+        orderHandlingOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -5511,16 +5897,8 @@ const char* const kNotDrivenYet[] = {
     "accountLogin",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "askCustomerForConsentOnOrder",
-    "createPaymentForSettlement",
-    "addPaymentForSettlement",
-    "createCaptureOnReceipt",
-    "sendOrderByEmail",
     "deleteOrderDelivery",
-    "createProfraktDeliveryForOrder",
-    "printProfraktLabelForOrder",
-    "deliverOrderItem",
     "createOrderHandling",
-    "updateOrderHandling",
     "deleteOrderHandling",
     "moveServiceOrder",
     "submitServiceOrderChecklist",

@@ -150,12 +150,13 @@ QCoro::Task<void> RegisterPaymentCubit::onSubmitted()
         failure = std::current_exception();
     }
     bool mayLand = false;
+    std::optional<QList<SettlementPayment>> readBack;
     if (failure && isWriteOutcomeUnknown(failure)) {
         // The payment has no uid of ours: the invoice's payments tell whether it was booked.
         try {
             auto reading = m_orders.listPaymentsForSettlement(order.orderUid, settlementUid, order.storeUid, tenantUid);
-            const QList<SettlementPayment> payments = co_await std::move(reading);
-            registered = landedPayment(payments, paidInBefore, payment.amount, payment.paidAt,
+            readBack = co_await std::move(reading);
+            registered = landedPayment(*readBack, paidInBefore, payment.amount, payment.paidAt,
                                        payment.externalReference.value_or(QString()));
         } catch (...) {}
         if (registered)
@@ -163,16 +164,51 @@ QCoro::Task<void> RegisterPaymentCubit::onSubmitted()
         else
             mayLand = true;
     }
+    if (isClosed())
+        co_return;
     RegisterPaymentState done = state();
     if (failure) {
         done.earlierTryMayLand = done.earlierTryMayLand || mayLand;
         done.registerPaymentState = AsyncState<SettlementPayment>::failed(
             mayLand ? AppLocalizations::current().registerPaymentAnswerLostMayStillLand() : exceptionMessage(failure));
+        if (mayLand)
+            lookForLanding(readBack.value_or(QList<SettlementPayment>{}), payment, paidInBefore);
     } else {
+        m_landingLook.stop();
         done.earlierTryMayLand = false;
         done.registerPaymentState = AsyncState<SettlementPayment>::complete(*registered);
     }
     emit(done);
+}
+
+void RegisterPaymentCubit::lookForLanding(QList<SettlementPayment> before, SettlementPaymentCreate sent,
+                                          qint64 paidInBefore)
+{
+    const Order order = state().order;
+    const QString settlementUid = state().settlement.settlementUid;
+    const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    lookUntilChangedWhileOpen<QList<SettlementPayment>>(
+        *this, m_landingLook, std::move(before),
+        [order, settlementUid, tenantUid](RegisterPaymentCubit& c) {
+            return c.m_orders.listPaymentsForSettlement(order.orderUid, settlementUid, order.storeUid, tenantUid);
+        },
+        [sent, paidInBefore](RegisterPaymentCubit& c, QList<SettlementPayment> now) {
+            const std::optional<SettlementPayment> landed =
+                landedPayment(now, paidInBefore, sent.amount, sent.paidAt, sent.externalReference.value_or(QString()));
+            // Another change than this payment: the user decides, as before.
+            if (!landed || c.state().registerPaymentState.isInProgress())
+                return;
+            RegisterPaymentState done = c.state();
+            done.earlierTryMayLand = false;
+            done.registerPaymentState = AsyncState<SettlementPayment>::complete(*landed);
+            c.emit(done);
+        });
+}
+
+void RegisterPaymentCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 } // namespace tallyra

@@ -14,6 +14,7 @@
 #include "data/models/payment/settlement.h"
 #include "data/models/payment/settlement_payment.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/wire/date_time.h"
 
 namespace tallyra {
@@ -62,8 +63,10 @@ public:
     void onPaidAtDateChanged(std::optional<QDate> date);
     void onExternalReferenceChanged(const QString& text);
     // A lost answer is read back from the invoice's payments: found, it is the registration;
-    // else the registration fails with the text that it may still land.
+    // else the registration fails with the text that it may still land, and the payments are
+    // looked at while it may: once it shows, it is the registration.
     QCoro::Task<void> onSubmitted();
+    void close() override;
     // The payment a lost answer booked, from the invoice's payments read back: one of the sent
     // amount, day and reference, the newest, when the payments now add up to the sent amount over
     // what was paid in before; none otherwise.
@@ -81,7 +84,9 @@ public:
 private:
     RegisterPaymentCubit(RegisterPaymentState initial, OrderRepository orders);
     RegisterPaymentState withIdleRegistration() const;
+    void lookForLanding(QList<SettlementPayment> before, SettlementPaymentCreate sent, qint64 paidInBefore);
     OrderRepository m_orders;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

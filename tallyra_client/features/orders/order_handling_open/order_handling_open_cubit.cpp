@@ -10,6 +10,7 @@
 #include "data/models/order_handling/order_handling.h"
 #include "data/models/template/transaction_template_response.h"
 #include "data/models/warehouse/warehouse_access.h"
+#include "data/repository/exceptions.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/printer/printer_choice.h"
 #include "features/serialnumber/serialnumber_item.h"
@@ -27,6 +28,36 @@ OrderHandlingOpenState handlingNextOf(const OrderHandlingOpenState& current)
     s.updateOrderHandlingStatusState = {};
     s.updateCustomerMessage.reset();
     return s;
+}
+
+// After a print: one that went through clears its mark; one whose answer was lost may have printed,
+// so its next print asks first; a refusal leaves the mark as it was.
+void notePrint(OrderHandlingOpenState& s, const QString& mark, const std::exception_ptr& failure)
+{
+    if (!failure)
+        s.printMayHaveGone.removeAll(mark);
+    else if (isWriteOutcomeUnknown(failure) && !s.printMayHaveGone.contains(mark))
+        s.printMayHaveGone.append(mark);
+}
+
+// A repeated booking: the delivery has its shipment already.
+bool isShipmentThere(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TallyraCoreApiException& e) {
+        return e.errorCode() == QStringLiteral("ErrShipmentExists");
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<HandlingStateENUM> handlingStateOf(const Order& order, const QString& orderHandlingUid)
+{
+    for (const OrderHandling& h : order.orderhandlings)
+        if (h.orderHandlingUid == orderHandlingUid)
+            return h.state;
+    return std::nullopt;
 }
 
 std::optional<BasicPrinter> firstPickupLabelPrinter()
@@ -393,13 +424,10 @@ QCoro::Task<void> OrderHandlingOpenCubit::onSubmitted()
             if (std::optional<Order> saved = co_await std::move(saving))
                 freshest = std::move(saved);
         }
-        OrderHandlingUpdateRequest complete;
-        complete.state = HandlingStateENUM::complete;
-        auto completing = m_repositories.orderHandlings.updateOrderHandling(complete, m_orderHandlingUid, m_orderUid,
-                                                                            m_storeUid, tenantUid);
-        co_await std::move(completing);
-        auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
-        order = co_await std::move(reading);
+        // Landing later, the completion shows, but what goes with it (the messages, the prints) was
+        // not sent: the submission is not told as done.
+        auto completing = setHandlingState(HandlingStateENUM::complete, tenantUid, nullptr);
+        order = co_await std::move(completing);
     } catch (...) {
         // The marks stay, so the same completion can be tried again.
         next = handlingNextOf(state());
@@ -412,6 +440,7 @@ QCoro::Task<void> OrderHandlingOpenCubit::onSubmitted()
 
     const SubmissionOptions options = start.submissionOptions;
     QStringList failures;
+    std::optional<std::exception_ptr> pickupPrinted;
     const QString deviceStoreUid = orderActionStoreUid();
     if (options.shouldSendSMS()) {
         try {
@@ -457,17 +486,19 @@ QCoro::Task<void> OrderHandlingOpenCubit::onSubmitted()
                 print.orderHandlingUid = m_orderHandlingUid;
                 auto printing = m_repositories.orders.printOrder(print, m_orderUid, m_storeUid, tenantUid);
                 co_await std::move(printing);
+                pickupPrinted = std::exception_ptr();
             } catch (...) {
+                pickupPrinted = std::current_exception();
                 failures << exceptionMessage(std::current_exception());
             }
         }
     }
+    QList<OrderDelivery> shipped;
     if (options.createProfraktShippingLabel) {
         for (const OrderDelivery& delivery : start.notCreatedProfraktDeliveries()) {
             try {
-                auto creating = m_repositories.orders.createProfraktDeliveryForOrder(delivery.deliveryUid, m_orderUid,
-                                                                                     m_storeUid, tenantUid);
-                co_await std::move(creating);
+                auto creating = createShipment(delivery.deliveryUid, tenantUid);
+                shipped.append(co_await std::move(creating));
             } catch (...) {
                 failures << exceptionMessage(std::current_exception());
             }
@@ -475,6 +506,12 @@ QCoro::Task<void> OrderHandlingOpenCubit::onSubmitted()
     }
     next = handlingNextOf(state());
     next.order = AsyncData<Order>::complete(order);
+    if (pickupPrinted)
+        notePrint(next, printMark(OrderPrintTypeENUM::pickup), *pickupPrinted);
+    for (const OrderDelivery& made : shipped) {
+        next.deliveries.removeIf([&](const OrderDelivery& d) { return d.deliveryUid == made.deliveryUid; });
+        next.deliveries.append(made);
+    }
     for (OrderHandlingOpenActionItem& line : next.allItems)
         line.input.handled = false;
     next.handlingSubmissionState =
@@ -489,14 +526,9 @@ QCoro::Task<void> OrderHandlingOpenCubit::onUpdateOrderHandlingStatus(HandlingSt
     next.updateOrderHandlingStatusState = AsyncState<>::inProgress();
     publishState(next);
     try {
-        const QString tenantUid = orderActionTenantUid();
-        OrderHandlingUpdateRequest update;
-        update.state = handlingState;
-        auto updating = m_repositories.orderHandlings.updateOrderHandling(update, m_orderHandlingUid, m_orderUid,
-                                                                          m_storeUid, tenantUid);
-        co_await std::move(updating);
-        auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
-        const Order order = co_await std::move(reading);
+        auto updating = setHandlingState(handlingState, orderActionTenantUid(),
+                                         &OrderHandlingOpenState::updateOrderHandlingStatusState);
+        const Order order = co_await std::move(updating);
         next = handlingNextOf(state());
         next.order = AsyncData<Order>::complete(order);
         next.updateOrderHandlingStatusState = AsyncState<>::complete();
@@ -516,6 +548,7 @@ QCoro::Task<void> OrderHandlingOpenCubit::printNote(OrderPrintTypeENUM type, QLi
     OrderHandlingOpenState next = handlingNextOf(state());
     next.*status = AsyncState<>::inProgress();
     publishState(next);
+    std::exception_ptr failure;
     try {
         OrderPrintRequest print;
         print.type = type;
@@ -524,12 +557,12 @@ QCoro::Task<void> OrderHandlingOpenCubit::printNote(OrderPrintTypeENUM type, QLi
         print.orderHandlingUid = m_orderHandlingUid;
         auto printing = m_repositories.orders.printOrder(print, m_orderUid, m_storeUid, orderActionTenantUid());
         co_await std::move(printing);
-        next = handlingNextOf(state());
-        next.*status = AsyncState<>::complete();
     } catch (...) {
-        next = handlingNextOf(state());
-        next.*status = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        failure = std::current_exception();
     }
+    next = handlingNextOf(state());
+    next.*status = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    notePrint(next, printMark(type), failure);
     publishState(next);
 }
 
@@ -573,28 +606,152 @@ QCoro::Task<void> OrderHandlingOpenCubit::onPrintProfraktShippingLabels(QString 
         return std::any_of(list.begin(), list.end(),
                            [&](const OrderDelivery& d) { return d.deliveryUid == deliveryUid; });
     };
+    std::exception_ptr failure;
+    bool printedLabel = false;
     try {
         const QString tenantUid = orderActionTenantUid();
         if (hasUid(state().alreadyCreatedProfraktDeliveries())) {
+            printedLabel = true;
             auto printing =
                 m_repositories.orders.printProfraktLabelForOrder(deliveryUid, m_orderUid, m_storeUid, tenantUid);
             co_await std::move(printing);
         } else if (hasUid(state().notCreatedProfraktDeliveries())) {
-            auto creating =
-                m_repositories.orders.createProfraktDeliveryForOrder(deliveryUid, m_orderUid, m_storeUid, tenantUid);
+            auto creating = createShipment(deliveryUid, tenantUid);
             const OrderDelivery created = co_await std::move(creating);
             next = handlingNextOf(state());
             next.deliveries.removeIf([&](const OrderDelivery& d) { return d.deliveryUid == deliveryUid; });
             next.deliveries.append(created);
             publishState(next);
         }
-        next = handlingNextOf(state());
-        next.printProfraktShippingLabelState = AsyncState<>::complete();
     } catch (...) {
-        next = handlingNextOf(state());
-        next.printProfraktShippingLabelState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        failure = std::current_exception();
     }
+    next = handlingNextOf(state());
+    next.printProfraktShippingLabelState =
+        failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    if (printedLabel)
+        notePrint(next, deliveryUid, failure);
     publishState(next);
+}
+
+QString OrderHandlingOpenCubit::printMark(OrderPrintTypeENUM type)
+{
+    switch (type) {
+    case OrderPrintTypeENUM::picknote:
+        return QStringLiteral("picknote");
+    case OrderPrintTypeENUM::shortagenote:
+        return QStringLiteral("shortagenote");
+    default:
+        return QStringLiteral("pickup");
+    }
+}
+
+// A repeat is refused as one that has its shipment already, so the booking is sent again safely;
+// after a lost answer or that refusal the order's deliveries are read back, and the delivery
+// holding a shipment is the one made (its label printed with it). Not there yet after a lost
+// answer: the deliveries are looked at while it may land, and shown once it does.
+QCoro::Task<OrderDelivery> OrderHandlingOpenCubit::createShipment(QString deliveryUid, QString tenantUid)
+{
+    auto self = selfPtr(this);
+    std::exception_ptr failure;
+    try {
+        auto creating =
+            m_repositories.orders.createProfraktDeliveryForOrder(deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        co_return co_await std::move(creating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isWriteOutcomeUnknown(failure) && !isShipmentThere(failure))
+        std::rethrow_exception(failure);
+    const auto read = [deliveryUid, tenantUid](OrderHandlingOpenCubit& c) -> QCoro::Task<std::optional<OrderDelivery>> {
+        auto listing = c.m_repositories.orders.listDeliveriesForAnOrder(c.m_orderUid, c.m_storeUid, tenantUid);
+        const OrderDeliveryListResponse held = co_await std::move(listing);
+        for (const OrderDelivery& d : held.items)
+            if (d.deliveryUid == deliveryUid && d.shipping.shippingId)
+                co_return d;
+        co_return std::nullopt;
+    };
+    std::optional<OrderDelivery> made;
+    bool readBack = false;
+    try {
+        auto reading = read(*this);
+        made = co_await std::move(reading);
+        readBack = true;
+    } catch (...) {}
+    if (made)
+        co_return *made;
+    if (readBack && isWriteOutcomeUnknown(failure))
+        lookUntilChangedWhileOpen<std::optional<OrderDelivery>>(
+            *this, m_shipmentLook, std::nullopt, read, [](OrderHandlingOpenCubit& c, std::optional<OrderDelivery> now) {
+                OrderHandlingOpenState next = handlingNextOf(c.state());
+                next.deliveries.removeIf([&](const OrderDelivery& d) { return d.deliveryUid == now->deliveryUid; });
+                next.deliveries.append(*now);
+                // Booked: its label printed with it.
+                if (next.printProfraktShippingLabelState.isError())
+                    next.printProfraktShippingLabelState = AsyncState<>::complete();
+                c.publishState(next);
+            });
+    std::rethrow_exception(failure);
+}
+
+// Sets the handling's state and reads the order. After a lost answer the order is read back:
+// holding the handling at that state, it is done; else the order is looked at while the change may
+// land, and shown once the handling's state changes (status, when given, then ends as done).
+QCoro::Task<Order> OrderHandlingOpenCubit::setHandlingState(HandlingStateENUM target, QString tenantUid,
+                                                            AsyncState<> OrderHandlingOpenState::*status)
+{
+    auto self = selfPtr(this);
+    m_handlingLook.stop();
+    std::exception_ptr failure;
+    try {
+        OrderHandlingUpdateRequest update;
+        update.state = target;
+        auto updating = m_repositories.orderHandlings.updateOrderHandling(update, m_orderHandlingUid, m_orderUid,
+                                                                          m_storeUid, tenantUid);
+        co_await std::move(updating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
+        co_return co_await std::move(reading);
+    }
+    auto reading = readBackAfter<Order>(
+        failure, [this, tenantUid] { return m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid); });
+    const std::optional<Order> held = co_await std::move(reading);
+    if (held && handlingStateOf(*held, m_orderHandlingUid) == target)
+        co_return *held;
+    if (held)
+        lookUntilChangedWhileOpen<std::optional<HandlingStateENUM>>(
+            *this, m_handlingLook, handlingStateOf(*held, m_orderHandlingUid),
+            [tenantUid](OrderHandlingOpenCubit& c) -> QCoro::Task<std::optional<HandlingStateENUM>> {
+                auto reading = c.m_repositories.orders.getOrder(c.m_orderUid, c.m_storeUid, tenantUid);
+                const Order now = co_await std::move(reading);
+                c.m_lookedOrder = now;
+                co_return handlingStateOf(now, c.m_orderHandlingUid);
+            },
+            [target, status](OrderHandlingOpenCubit& c, std::optional<HandlingStateENUM> now) {
+                if (!c.m_lookedOrder)
+                    return;
+                OrderHandlingOpenState next = handlingNextOf(c.state());
+                next.order = AsyncData<Order>::complete(*c.m_lookedOrder);
+                if (now == target) {
+                    if (target == HandlingStateENUM::complete)
+                        for (OrderHandlingOpenActionItem& line : next.allItems)
+                            line.input.handled = false;
+                    if (status)
+                        next.*status = AsyncState<>::complete();
+                }
+                c.publishState(next);
+            });
+    std::rethrow_exception(failure);
+}
+
+void OrderHandlingOpenCubit::close()
+{
+    m_shipmentLook.stop();
+    m_handlingLook.stop();
+    GlobalItemsActionDialogCubit::close();
 }
 
 } // namespace tallyra

@@ -12,6 +12,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/template_repository.h"
+#include "data/repository/write_ways.h"
 #include "features/orders/order_handling_open/order_handling_open_state.h"
 
 namespace tallyra {
@@ -62,6 +63,9 @@ public:
     void onSendEmailToggled();
 
     const QString& orderHandlingUid() const { return m_orderHandlingUid; }
+    // The mark in printMayHaveGone of a note's print.
+    static QString printMark(OrderPrintTypeENUM type);
+    void close() override;
     const Repositories& repositories() const { return m_repositories; }
 
 private:
@@ -75,7 +79,17 @@ private:
     QCoro::Task<std::optional<Order>> saveItemChanges();
     QCoro::Task<void> printNote(OrderPrintTypeENUM type, QList<QString> orderItemUids, QString printerUid,
                                 AsyncState<> OrderHandlingOpenState::*status);
+    // Books a delivery's carrier shipment (its label prints with it); see the definition.
+    QCoro::Task<OrderDelivery> createShipment(QString deliveryUid, QString tenantUid);
+    // Sets the handling's state and reads the order; see the definition.
+    QCoro::Task<Order> setHandlingState(HandlingStateENUM target, QString tenantUid,
+                                        AsyncState<> OrderHandlingOpenState::*status);
 
+    // Looks for a shipment or a handling's state whose answer was lost while it may land.
+    LandingLook m_shipmentLook;
+    LandingLook m_handlingLook;
+    // The order the handling's look read last.
+    std::optional<Order> m_lookedOrder;
     Repositories m_repositories;
     QString m_orderUid;
     QString m_storeUid;

@@ -27,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -405,7 +406,8 @@ QWidget* handlingRightSide(const std::shared_ptr<OrderHandlingOpenCubit>& cubit,
     }
     const bool complete = entry == HandlingStateENUM::complete;
     auto printButton = [&](AvailablePrintActionENUM action, PrinterTypeENUM type, const QString& label, bool disabled,
-                           QCoro::Task<void> (OrderHandlingOpenCubit::*print)(QString), const char* name) {
+                           QCoro::Task<void> (OrderHandlingOpenCubit::*print)(QString), OrderPrintTypeENUM note,
+                           const char* name) {
         GlobalPrintActionButtonOptions p;
         p.printAction = action;
         p.printerType = type;
@@ -415,10 +417,23 @@ QWidget* handlingRightSide(const std::shared_ptr<OrderHandlingOpenCubit>& cubit,
         p.leftAligned = true;
         p.disabled = disabled;
         p.repository = printers;
-        p.onPrinterSelected = [weak, print](QString printerUid) -> QCoro::Task<void> {
+        const QPointer<QWidget> at = side;
+        p.onPrinterSelected = [weak, print, note, label, at](QString printerUid) -> QCoro::Task<void> {
             auto c = weak.lock();
             if (!c)
                 co_return;
+            // After a lost answer the note may have printed: printed again only on the user's yes.
+            if (c->state().printMayHaveGone.contains(OrderHandlingOpenCubit::printMark(note))) {
+                c.reset();
+                QPointer<QWidget> context = at ? dialogAround(at.data()) : nullptr;
+                if (!context)
+                    context = at;
+                auto asking = askToSendAgain(context, label, AppLocalizations::current().printAgainAfterLostAnswer());
+                const bool yes = co_await std::move(asking);
+                c = weak.lock();
+                if (!yes || !c)
+                    co_return;
+            }
             auto printing = (c.get()->*print)(std::move(printerUid));
             co_await std::move(printing);
         };
@@ -429,14 +444,15 @@ QWidget* handlingRightSide(const std::shared_ptr<OrderHandlingOpenCubit>& cubit,
     const bool hasInfo = device.hasDeviceInfo();
     if (hasInfo && device.deviceInfo().hasPickNotePrinter() && !complete)
         printButton(AvailablePrintActionENUM::pickNote, PrinterTypeENUM::receipt, l.printPickNote(),
-                    state.pickNoteItemUids().isEmpty(), &OrderHandlingOpenCubit::onPrintPickNote, "handlingPickNote");
+                    state.pickNoteItemUids().isEmpty(), &OrderHandlingOpenCubit::onPrintPickNote,
+                    OrderPrintTypeENUM::picknote, "handlingPickNote");
     if (hasInfo && device.deviceInfo().hasShortageNotePrinter() && !complete)
         printButton(AvailablePrintActionENUM::shortageNote, PrinterTypeENUM::receipt, l.printShortageNote(),
                     state.shortageNoteItemUids().isEmpty(), &OrderHandlingOpenCubit::onPrintShortageNote,
-                    "handlingShortageNote");
+                    OrderPrintTypeENUM::shortagenote, "handlingShortageNote");
     if (hasInfo && device.deviceInfo().hasPickupLabelPrinter() && (complete || !state.shouldPrintPickupLabels()))
         printButton(AvailablePrintActionENUM::pickupLabel, PrinterTypeENUM::label, l.printPickupNote(), false,
-                    &OrderHandlingOpenCubit::onPrintPickupNote, "handlingPickupNote");
+                    &OrderHandlingOpenCubit::onPrintPickupNote, OrderPrintTypeENUM::pickup, "handlingPickupNote");
     if (complete && !state.allProfraktDeliveries().isEmpty()) {
         const QList<OrderDelivery> deliveries = state.allProfraktDeliveries();
         column->addWidget(sideButton(
@@ -505,9 +521,24 @@ QCoro::Task<void> PrintProfraktShippingLabelsDialog::open(QWidget* context,
         const QString uid = d.deliveryUid;
         auto* print = new GlobalButton(
             GlobalButtonKind::outline, l.print(),
-            [weak, uid] {
-                if (auto c = weak.lock())
-                    spawn(c->onPrintProfraktShippingLabels(uid), QStringLiteral("shipping label"));
+            [weak, uid, content] {
+                auto c = weak.lock();
+                if (!c || c->state().printProfraktShippingLabelState.isInProgress())
+                    return;
+                // Not a coroutine: the task holds the controller, not this closure.
+                auto send = [weak, uid]() -> QCoro::Task<void> {
+                    if (auto c = weak.lock())
+                        return c->onPrintProfraktShippingLabels(uid);
+                    return []() -> QCoro::Task<void> { co_return; }();
+                };
+                // A label whose answer was lost may have printed: printed again only on the user's yes.
+                if (!c->state().printMayHaveGone.contains(uid)) {
+                    spawn(send(), QStringLiteral("shipping label"));
+                    return;
+                }
+                QWidget* at = dialogAround(content);
+                const AppLocalizations& l = AppLocalizations::current();
+                askThenSendAgain(at ? at : content, l.printShippingLabel(), l.printAgainAfterLostAnswer(), send);
             },
             ButtonOptions{.symbol = ViewGlyph::print, .compact = true});
         print->setObjectName(QStringLiteral("shippingLabelPrint"));

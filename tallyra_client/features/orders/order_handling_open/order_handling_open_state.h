@@ -129,6 +129,9 @@ struct OrderHandlingOpenState
     AsyncState<> printPickupNoteState;
     AsyncState<> printPickNoteState;
     AsyncState<> printShortageNoteState;
+    // The prints whose answer was lost, each may have printed, so its next print asks first:
+    // "picknote", "shortagenote", "pickup", or a delivery's uid for its shipping label.
+    QList<QString> printMayHaveGone;
 
     bool anyItemHasWarehouseChanges() const;
     bool anyItemHasSerialnumberChanges() const;

@@ -305,10 +305,18 @@ QCoro::Task<AsyncState<Order>> ServiceOrderStatusChangeCubit::onSalesOrderCreate
     const QString uid = m_serviceOrderUid;
     const QString store = m_user.storeUid;
     const QString tenant = m_user.tenantUid;
+    m_saleLook.stop();
     // The backend takes no client uid for it: never sent again by itself.
-    auto create = AsyncState<Order>::guard(
-        [self, uid, store, tenant] { return self->m_repository.createSalesOrderForServiceOrder(uid, store, tenant); });
-    const AsyncState<Order> result = co_await create;
+    std::exception_ptr failure;
+    std::optional<Order> made;
+    try {
+        auto create = m_repository.createSalesOrderForServiceOrder(uid, store, tenant);
+        made = co_await std::move(create);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const AsyncState<Order> result =
+        made ? AsyncState<Order>::complete(*made) : AsyncState<Order>::failed(exceptionMessage(failure));
 
     auto caseRead = m_repository.getServiceOrder(uid, store, tenant);
     auto salesRead = m_repository.listAllSalesOrdersForServiceOrder(uid, store, tenant);
@@ -321,7 +329,46 @@ QCoro::Task<AsyncState<Order>> ServiceOrderStatusChangeCubit::onSalesOrderCreate
             s.salesOrders = AsyncData<QList<Order>>::complete(*salesOrders.value);
         s.saleWrite = result;
     });
+    // It may still land: a sales order the case did not have when the look started is the one made.
+    if (failure && isWriteOutcomeUnknown(failure) && salesOrders.value) {
+        QStringList had;
+        for (const Order& o : *salesOrders.value)
+            had << o.orderUid;
+        had.sort();
+        lookUntilChangedWhileOpen<QStringList>(
+            *this, m_saleLook, had,
+            [uid, store, tenant](ServiceOrderStatusChangeCubit& c) -> QCoro::Task<QStringList> {
+                auto reading = c.m_repository.listAllSalesOrdersForServiceOrder(uid, store, tenant);
+                const QList<Order> now = co_await std::move(reading);
+                c.m_lookedSales = now;
+                QStringList uids;
+                for (const Order& o : now)
+                    uids << o.orderUid;
+                uids.sort();
+                co_return uids;
+            },
+            [had](ServiceOrderStatusChangeCubit& c, QStringList) {
+                if (!c.m_lookedSales)
+                    return;
+                const QList<Order> now = *c.m_lookedSales;
+                std::optional<Order> landed;
+                for (const Order& o : now)
+                    if (!had.contains(o.orderUid))
+                        landed = o;
+                c.publish([&](ServiceOrderStatusChangeState& s) {
+                    s.salesOrders = AsyncData<QList<Order>>::complete(now);
+                    if (landed && s.saleWrite.isError())
+                        s.saleWrite = AsyncState<Order>::complete(*landed);
+                });
+            });
+    }
     co_return result;
+}
+
+void ServiceOrderStatusChangeCubit::close()
+{
+    m_saleLook.stop();
+    Cubit::close();
 }
 
 QCoro::Task<void> ServiceOrderStatusChangeCubit::onStatusWritten()

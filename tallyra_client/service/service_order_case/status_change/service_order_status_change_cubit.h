@@ -22,6 +22,7 @@
 #include "data/models/service/service_settings.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/service_order_case/rules/service_order_checklist_card.h"
 
 namespace tallyra {
@@ -109,8 +110,11 @@ public:
     void onChoiceCancelled();
     void onOwedChecklistsRead(const ServiceOrderOwedChecklists& owed);
     QCoro::Task<void> onChecklistsSubmitted(QList<ServiceOrderChecklistSubmission> submissions);
-    // Idle, changing nothing, without a case or while one is being made.
+    // Idle, changing nothing, without a case or while one is being made. After a lost answer the
+    // case and its sales orders are read back; no new one yet, they are looked at while it may
+    // land, and a new one ends the write as made.
     QCoro::Task<AsyncState<Order>> onSalesOrderCreated();
+    void close() override;
     QCoro::Task<void> onStatusWritten();
     void onTermsAccepted();
 
@@ -134,6 +138,9 @@ private:
     SingleFlight m_saleFactsRead;
     SingleFlight m_jobTypesRead;
     SingleFlight m_storesRead;
+    LandingLook m_saleLook;
+    // The sales orders the look read last.
+    std::optional<QList<Order>> m_lookedSales;
 };
 
 } // namespace tallyra

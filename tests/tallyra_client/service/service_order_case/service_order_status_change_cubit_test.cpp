@@ -336,6 +336,30 @@ TEST_F(ServiceOrderStatusChangeCubitTest, ASalesOrderIsMadeOnceAndTheCaseAndItsO
     EXPECT_TRUE(cubit->state().hasAttemptedWrite);
 }
 
+// A sales order whose answer was lost and that the read-back does not show yet is looked for
+// while it may land: once the case holds it, the write ends as made; nothing is sent again.
+TEST_F(ServiceOrderStatusChangeCubitTest, ASalesOrderWhoseAnswerWasLostIsLookedForUntilItLands)
+{
+    const api::Json sale = test::loadWireFixture("orders", "order.json");
+    client->script("POST", kOrders, 504, QByteArray());
+    client->script("GET", kCase, 200, bodyOf(statusChangeCase("IN_PROGRESS")));
+    client->script("GET", kOrders, 200, bodyOf(test::onePage(api::Json::array())));
+    client->script("GET", kOrders, 200, bodyOf(test::onePage(api::Json::array({sale}))));
+    auto cubit = made();
+    cubit->onServiceOrderRead(ServiceOrder{});
+    const auto lost = test::runTask(cubit->onSalesOrderCreated());
+    EXPECT_TRUE(lost.isError());
+    ASSERT_TRUE(cubit->state().salesOrders.isComplete());
+    EXPECT_TRUE(cubit->state().salesOrders.data->isEmpty()) << "not there yet";
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().saleWrite.isComplete(); }, 10000))
+        << "the look finds it once it lands";
+    EXPECT_EQ(cubit->state().saleWrite.result->orderUid,
+              QString::fromStdString(sale.at("orderUid").get<std::string>()));
+    ASSERT_EQ(cubit->state().salesOrders.data->size(), 1);
+    EXPECT_EQ(sentTo("POST", kOrders), 1) << "nothing sent again";
+    cubit->close();
+}
+
 TEST_F(ServiceOrderStatusChangeCubitTest, NothingIsPublishedAfterClose)
 {
     client->holdNext("GET", kCase);

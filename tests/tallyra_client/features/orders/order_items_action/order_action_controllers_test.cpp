@@ -332,6 +332,46 @@ TEST_F(HandlingControllerTest, AFailedCompletionKeepsTheMarks)
     EXPECT_TRUE(cubit->state().handlingSubmissionState.isIdle()) << "any later state clears the outcome";
 }
 
+// The pickup note printed with the completion: one whose answer was lost may have printed, so the
+// next print of the pickup note asks first; a refused or a printed one leaves nothing to ask about.
+TEST_F(HandlingControllerTest, APickupNoteLostWithTheCompletionAsksBeforeItIsPrintedAgain)
+{
+    struct Case {
+        const char* label;
+        int status;
+        QByteArray body;
+        bool marked;
+    };
+    const std::vector<Case> cases = {
+        {"lost", 504, QByteArray(), true},
+        {"refused", 404, R"({"code":"ErrNotFound","message":"Unknown printer"})", false},
+        {"printed", 200, QByteArray(), false},
+    };
+    DeviceInfo info = DeviceManager::instance().deviceInfo();
+    info.printers = {kActionLabelPrinter};
+    runTask(context.device.device().setDeviceInfo(info));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        start(pickingHandling());
+        ASSERT_TRUE(cubit->state().submissionOptions.printPickupNote) << "a label printer prints it by default";
+        settle(cubit->onItemSelectionToggledAll());
+        context.client->script("PUT", actionOrderPath("/handlings/oh-21"), 200,
+                               fixtureAnswer("order_items_action", "picking_entry_complete.json"));
+        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer([](api::Json& order) {
+                                   order["orderhandlings"][0]["state"] = "COMPLETE";
+                               }));
+        const qsizetype before = context.countTo("POST", "/print");
+        context.client->script("POST", actionOrderPath("/print"), c.status, c.body);
+        settle(cubit->onSubmitted());
+        EXPECT_TRUE(cubit->state().isOrderHandlingComplete());
+        EXPECT_EQ(context.countTo("POST", "/print"), before + 1) << "printed once, nothing sent again";
+        EXPECT_EQ(
+            cubit->state().printMayHaveGone.contains(OrderHandlingOpenCubit::printMark(OrderPrintTypeENUM::pickup)),
+            c.marked);
+        cubit->close();
+    }
+}
+
 TEST_F(HandlingControllerTest, SerialNumbersAreAskedOnlyWhereTheHandlingNeedsThem)
 {
     struct SerialCase {

@@ -585,6 +585,120 @@ TEST_F(HandlingViewTest, TheShippingLabelDialogCreatesTheShipmentOnceAndThenRepr
     EXPECT_NE(named<GlobalButton>("shippingLabelPrint"), nullptr) << "the dialog stays open";
 }
 
+// Every way the handling dialog prints (the pick note, the shortage note, the pickup note, a
+// delivery's shipping label): a print whose answer was lost may have printed, so the next print
+// asks first and prints once more only on the user's yes; a refused print is printed again at once.
+TEST_F(HandlingViewTest, APrintWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    // A receipt printer for the pick and shortage notes beside the label printers.
+    DeviceInfo info = DeviceManager::instance().deviceInfo();
+    info.printers.append(BasicPrinter{QStringLiteral("pr-receipt-1"),
+                                      QStringLiteral("Kvittering disk"),
+                                      PrinterTypeENUM::receipt,
+                                      {AvailablePrintActionENUM::pickNote, AvailablePrintActionENUM::shortageNote}});
+    info.printers.removeIf([](const BasicPrinter& p) { return p.printerUid == QStringLiteral("pr-label-2"); });
+    runTask(context.device.device().setDeviceInfo(info));
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    const QString notes = actionOrderPath("/print");
+    const QString label = actionOrderPath("/deliveries/delivery-parcel/profrakt/print-label");
+    const auto pressNamed = [&](const char* name) {
+        auto* button = named<QWidget>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        auto* inner = qobject_cast<GlobalButton*>(button) ? qobject_cast<GlobalButton*>(button)
+                                                          : button->findChild<GlobalButton*>();
+        ASSERT_TRUE(inner) << name;
+        QTest::mouseClick(inner, Qt::LeftButton);
+    };
+    struct Way {
+        const char* label;
+        bool complete;
+        const char* button;
+        bool viaLabelsDialog;
+    };
+    const std::vector<Way> ways = {
+        {"the pick note", false, "handlingPickNote", false},
+        {"the shortage note", false, "handlingShortageNote", false},
+        {"the pickup note", true, "handlingPickupNote", false},
+        {"the shipping label", true, "shippingLabelPrint", true},
+    };
+    struct Fail {
+        const char* label;
+        int status;
+        bool timesOut;
+        bool asks;
+    };
+    const std::vector<Fail> fails = {
+        {"a gateway's 504", 504, false, true},
+        {"timed out", 0, true, true},
+        {"refused", 404, false, false},
+    };
+    // The delivery by the carrier service, its shipment booked already.
+    const QByteArray shipped = "{\"items\":[" + fixtureAnswer("order_items_action", "parcel_delivery_shipped.json")
+        + "],\"paging\":{\"pageNumber\":1,\"pageSize\":50,\"totalCount\":1}}";
+    for (const Way& way : ways) {
+        for (const Fail& f : fails) {
+            SCOPED_TRACE(std::string(way.label) + ", " + f.label);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(20);
+            context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers/prov-posten/methods"),
+                                   200, fixtureAnswer("order_items_action", "carrier_methods.json"));
+            openDialog(
+                [&](api::Json& o) {
+                    if (way.complete)
+                        o["orderhandlings"][0]["state"] = "COMPLETE";
+                },
+                shipped, fixtureAnswer("order_items_action", "carrier_providers.json"));
+            if (way.viaLabelsDialog) {
+                ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("handlingShippingLabels") != nullptr; }));
+                QTest::mouseClick(named<GlobalButton>("handlingShippingLabels"), Qt::LeftButton);
+            }
+            ASSERT_TRUE(pumpUntil([&] { return named<QWidget>(QLatin1String(way.button)) != nullptr; }));
+            const QString path = way.viaLabelsDialog ? label : notes;
+            const auto posts = [&] { return context.bodiesTo("POST", path).size(); };
+            const auto print = [&] { pressNamed(way.button); };
+            const qsizetype before = posts();
+            if (f.timesOut)
+                context.client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException()));
+            else
+                context.client->script("POST", path, f.status,
+                                       f.status == 404
+                                           ? QByteArray(R"({"code":"ErrNotFound","message":"Unknown printer"})")
+                                           : QByteArray());
+            print();
+            ASSERT_TRUE(pumpUntil([&] { return posts() == before + 1 && overlayHolds() == 0; }));
+            pumpEvents(50);
+            if (f.asks) {
+                print();
+                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+                pumpEvents(300);
+                EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+                EXPECT_EQ(posts(), before + 1) << "nothing printed before the answer";
+                if (way.label == ways.front().label && f.label == fails.front().label)
+                    test::screenshot(&window, "order_handling_print_again_question");
+                test::tap(Qt::Key_Escape);
+                ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+                pumpEvents(50);
+                EXPECT_EQ(posts(), before + 1) << "a no prints nothing";
+                print();
+                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+                pumpEvents(300);
+                test::tap(Qt::Key_Return, Qt::ControlModifier);
+            } else {
+                print();
+            }
+            ASSERT_TRUE(pumpUntil([&] { return posts() == before + 2 && overlayHolds() == 0; })) << "printed once more";
+            pumpEvents(50);
+            EXPECT_EQ(question(), nullptr);
+            EXPECT_EQ(posts(), before + 2);
+        }
+    }
+}
+
 TEST_F(HandlingViewTest, TypingIntoTheMiddleOfTheMessageKeepsTheCaretAndTheFocusThere)
 {
     openDialog();
