@@ -320,7 +320,7 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColu
     return GlobalTableCell::ofFlex(2, child).atLeast(std::max(rooms.values.value(column, 0), title));
 }
 
-QString poQuantityText(qint64 hundredths) { return api::intFromApiDecimalValueToString(hundredths); }
+QString poQuantityText(qint64 hundredths) { return displayableQuantity(hundredths); }
 
 QString poDiscountText(qint64 rate) { return api::intFromApiDecimalValueToString(rate) + u'%'; }
 
@@ -993,7 +993,7 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         return cell;
     }
     case PoActiveColumn::received:
-        return poPlainCell(poCellText(QString::number(line.quantityReceived / 100), 1));
+        return poPlainCell(poCellText(displayableQuantity(line.quantityReceived / 100 * 100), 1));
     case PoActiveColumn::history:
         return purchaseOrderHistoryCell(this, line, !dragging);
     }

@@ -96,13 +96,13 @@ QList<GlobalTableCell> rmaColumns(QWidget* lead, QWidget* quantity, QWidget* nam
                                   QWidget* warehouse, QWidget* price, QWidget* total)
 {
     return {GlobalTableCell::ofWidth(rmaLeadingWidth(), lead),
-            GlobalTableCell::ofWidth(rmaQuantityColumnWidth(), quantity),
+            GlobalTableCell::ofWidth(rmaQuantityColumnWidth(), quantity).ofAmounts(),
             GlobalTableCell::ofFlex(7, name),
             GlobalTableCell::ofFlex(2, sku),
             GlobalTableCell::ofWidth(kRmaNoteWidth, note),
             GlobalTableCell::ofWidth(kRmaWarehouseWidth, warehouse),
-            GlobalTableCell::ofFlex(2, price),
-            GlobalTableCell::ofFlex(2, total)};
+            GlobalTableCell::ofFlex(2, price).ofAmounts(),
+            GlobalTableCell::ofFlex(2, total).ofAmounts()};
 }
 
 } // namespace
@@ -183,7 +183,7 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     m_delete = deleteCell;
 
     GlobalEditableTableCellOptions quantity;
-    quantity.value = api::intFromApiDecimalValueToString(m_item.requestedQuantity);
+    quantity.value = displayableQuantity(m_item.requestedQuantity);
     quantity.isEditable = editable;
     quantity.isRequired = true;
     quantity.alignment = Qt::AlignCenter;
