@@ -1,6 +1,7 @@
 #include "widgets/table/table.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/keyboard/tab_stops.h"
 #include "core/layout/single_child.h"
+#include "core/lists/list_column_config.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -56,16 +58,19 @@ void addTableCells(QHBoxLayout* layout, QWidget* host, const QList<GlobalTableCe
     bool anyFlex = false;
     for (const GlobalTableCell& cell : cells) {
         QWidget* child = cell.child ? cell.child : new QWidget;
+        const int amounts = cell.amounts ? amountCellWidth(child, cell.widestAmount) : 0;
         int stretch = 0;
         if (cell.width) {
-            child->setFixedWidth(*cell.width);
+            child->setFixedWidth(std::max(*cell.width, amounts));
         } else if (cell.flex) {
             stretch = std::max(1, *cell.flex);
             child->setSizePolicy(QSizePolicy::Ignored, child->sizePolicy().verticalPolicy());
-            if (cell.minWidth)
-                child->setMinimumWidth(*cell.minWidth);
+            if (cell.minWidth || amounts > 0)
+                child->setMinimumWidth(std::max(cell.minWidth.value_or(0), amounts));
         } else {
             child->setSizePolicy(QSizePolicy::Fixed, child->sizePolicy().verticalPolicy());
+            if (amounts > 0)
+                child->setMinimumWidth(amounts);
         }
         anyFlex = anyFlex || stretch > 0;
         // Parented before it joins the layout, so its styles are worked out once.
@@ -84,6 +89,31 @@ void layoutTableCells(QWidget* row, const QList<GlobalTableCell>& cells)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     addTableCells(layout, row, cells);
+}
+
+int amountCellWidth(const QWidget* child, const std::optional<QString>& widest)
+{
+    // A cell's padding of 8 and its focused lines of 2 on each side.
+    constexpr int kLeastCellMargins = 2 * (8 + 2);
+    int margins = 0;
+    for (const QWidget* level = child; level;) {
+        margins += level->contentsMargins().left() + level->contentsMargins().right();
+        const QLayout* layout = level->layout();
+        if (!layout)
+            break;
+        margins += layout->contentsMargins().left() + layout->contentsMargins().right();
+        const QLayoutItem* only = layout->count() == 1 ? layout->itemAt(0) : nullptr;
+        level = only ? only->widget() : nullptr;
+    }
+    int text = amountColumnWidth();
+    if (widest) {
+        // As amountColumnWidth measures the largest amount: the lists' boldest amount text.
+        const TextTheme& styles = ThemeManager::instance().theme().textTheme;
+        text = 0;
+        for (const TextStyle& style : {styles.bodyLarge, styles.bodyMedium})
+            text = std::max(text, QFontMetrics(style.withWeight(700).toFont()).horizontalAdvance(*widest) + 2);
+    }
+    return text + std::max(margins, kLeastCellMargins);
 }
 
 // ---- Cell ----
@@ -994,7 +1024,8 @@ QList<GlobalTableCell> subsidyHeaderCells()
     return {
         GlobalTableCell::ofFlex(
             3, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, title(l.subsidyName()))),
-        GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.amount()))),
+        GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.amount())))
+            .ofAmounts(),
         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.fromDate()))),
         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.toDate()))),
     };

@@ -27,6 +27,11 @@ struct GlobalTableCell {
     QWidget* child = nullptr;
     // A flex cell never narrower than this; the other flex cells share what is left.
     std::optional<int> minWidth = std::nullopt;
+    // A cell of amounts (money or quantities): never narrower than the largest amount the bounds
+    // allow needs inside the cell's own margins, so that an amount is never cut; with a text, than
+    // that widest amount the column shows needs.
+    bool amounts = false;
+    std::optional<QString> widestAmount = std::nullopt;
 
     static GlobalTableCell ofFlex(int flex, QWidget* child) { return {flex, std::nullopt, child}; }
     static GlobalTableCell ofWidth(int width, QWidget* child) { return {std::nullopt, width, child}; }
@@ -37,7 +42,26 @@ struct GlobalTableCell {
         cell.minWidth = width;
         return cell;
     }
+    GlobalTableCell ofAmounts() const
+    {
+        GlobalTableCell cell = *this;
+        cell.amounts = true;
+        return cell;
+    }
+    // A column of amounts in a table that knows every amount it shows (the widest of them, as shown).
+    GlobalTableCell ofAmountsUpTo(QString widest) const
+    {
+        GlobalTableCell cell = ofAmounts();
+        cell.widestAmount = std::move(widest);
+        return cell;
+    }
 };
+
+// The width a cell of amounts takes at least around child: the width of the amount (the largest
+// the bounds allow when none, in the lists' boldest amount text) inside the margins of child and of
+// the single contents it holds, level by level, and never less than a cell's padding and focus lines,
+// so that the header's cell and the rows' cells of a column are as wide.
+int amountCellWidth(const QWidget* child, const std::optional<QString>& widest = std::nullopt);
 
 // Lays the cells out side by side in row (which gets the layout): fixed widths first, the flex
 // shares of the rest; with no flex cell the rest of the width stays empty.

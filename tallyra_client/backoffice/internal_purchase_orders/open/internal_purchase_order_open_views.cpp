@@ -62,18 +62,23 @@ QWidget* ipoFocusableText(const QString& text)
                                               new GlobalCellTextWidget(text, 1));
 }
 
-// The columns of the order's status, left to right; each entry a cell and its width (flex < 0: fixed).
+// The columns of the order's status, left to right; each entry a cell and its width (flex < 0: fixed),
+// and whether it is a column of amounts.
 struct IpoColumn {
     QWidget* cell;
     int width = 0;
     int flex = 0;
+    bool amounts = false;
 };
 
 QList<GlobalTableCell> ipoCells(const QList<IpoColumn>& columns)
 {
     QList<GlobalTableCell> cells;
-    for (const IpoColumn& c : columns)
-        cells.append(c.flex > 0 ? GlobalTableCell::ofFlex(c.flex, c.cell) : GlobalTableCell::ofWidth(c.width, c.cell));
+    for (const IpoColumn& c : columns) {
+        const GlobalTableCell cell =
+            c.flex > 0 ? GlobalTableCell::ofFlex(c.flex, c.cell) : GlobalTableCell::ofWidth(c.width, c.cell);
+        cells.append(c.amounts ? cell.ofAmounts() : cell);
+    }
     return cells;
 }
 
@@ -159,7 +164,7 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
         m_focusables.append(remove);
     }
     GlobalEditableTableCellOptions ordered;
-    ordered.value = api::intFromApiDecimalValueToString(m_item.quantityOrdered);
+    ordered.value = displayableQuantity(m_item.quantityOrdered);
     ordered.isEditable = isNew;
     ordered.isRequired = true;
     ordered.alignment = Qt::AlignCenter;
@@ -182,7 +187,7 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
         m_focusables.append(orderedCell->displayCell());
     if (!isNew && orderedCell->displayCell())
         orderedCell->displayCell()->setFocusPolicy(Qt::NoFocus);
-    columns.append({orderedCell, ipoQuantityWidth()});
+    columns.append({orderedCell, ipoQuantityWidth(), 0, true});
 
     if (s.canEditItemSendQuantity()) {
         WarehouseDropdownOptions from;
@@ -233,12 +238,12 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
             auto* cell = new MultiSerialnumberInputTableCellWidget(serials, *warehouses);
             cell->setObjectName(QStringLiteral("internalPurchaseOrderItemSerials"));
             m_sendQuantity = cell;
-            columns.append({cell, ipoQuantityWidth()});
+            columns.append({cell, ipoQuantityWidth(), 0, true});
             m_focusables.append(cell);
         } else {
             const qint64 max = s.getMaxQuantityToSend(m_item);
             GlobalEditableTableCellOptions send;
-            send.value = api::intFromApiDecimalValueToString(m_item.quantitySent);
+            send.value = displayableQuantity(m_item.quantitySent);
             send.isRequired = true;
             send.alignment = Qt::AlignCenter;
             send.textAlign = Qt::AlignHCenter;
@@ -254,14 +259,14 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
             auto* cell = new GlobalEditableTableCellWidget(send);
             cell->setObjectName(QStringLiteral("internalPurchaseOrderItemSendQuantity"));
             m_sendQuantity = cell->displayCell();
-            columns.append({cell, ipoQuantityWidth()});
+            columns.append({cell, ipoQuantityWidth(), 0, true});
             m_focusables.append(cell->displayCell());
         }
     }
     if (s.canShowItemSendDetails()) {
-        QWidget* sent = ipoFocusableText(QString::number(m_item.quantitySent / 100));
+        QWidget* sent = ipoFocusableText(displayableQuantity(m_item.quantitySent / 100 * 100));
         sent->setObjectName(QStringLiteral("internalPurchaseOrderItemSent"));
-        columns.append({sent, ipoQuantityWidth()});
+        columns.append({sent, ipoQuantityWidth(), 0, true});
         m_focusables.append(sent);
     }
     QWidget* name = ipoText(m_item.product.productName, Qt::AlignLeft | Qt::AlignVCenter);
@@ -281,11 +286,12 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
         }
         QWidget* cost = ipoText(Price::fromInt(m_item.costPrice).displayable());
         cost->setObjectName(QStringLiteral("internalPurchaseOrderItemCostPrice"));
-        columns.append({cost, 0, 2});
-        // The ordered whole pieces: a half piece is dropped.
-        QWidget* total = ipoText(Price::fromInt(m_item.costPrice * (m_item.quantityOrdered / 100)).displayable());
+        columns.append({cost, 0, 2, true});
+        // The ordered whole pieces: a half piece is dropped. Multiplied exactly, past the 64 bits of the
+        // line's figures.
+        QWidget* total = ipoText((Price::fromInt(m_item.costPrice) * (m_item.quantityOrdered / 100)).displayable());
         total->setObjectName(QStringLiteral("internalPurchaseOrderItemTotal"));
-        columns.append({total, 0, 2});
+        columns.append({total, 0, 2, true});
     }
     (void)l;
     setMinimumHeight(48);
@@ -395,21 +401,21 @@ InternalPurchaseOrderOpenItemsTableWidget::InternalPurchaseOrderOpenItemsTableWi
     QList<IpoColumn> header;
     if (s.canDeleteOrderItem())
         header.append({new QWidget, ipoQuantityWidth()});
-    header.append({ipoText(l.ordered(), Qt::AlignCenter, 1), ipoQuantityWidth()});
+    header.append({ipoText(l.ordered(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true});
     if (s.canEditItemSendQuantity()) {
         header.append({ipoText(l.isSentFrom(), Qt::AlignLeft | Qt::AlignVCenter, 1), 340});
-        header.append({ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth()});
+        header.append({ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true});
     }
     if (s.canShowItemSendDetails())
-        header.append({ipoText(l.sent(), Qt::AlignCenter, 1), ipoQuantityWidth()});
+        header.append({ipoText(l.sent(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true});
     header.append({ipoText(l.name(), Qt::AlignLeft | Qt::AlignVCenter, 1), 0, 7});
     header.append({ipoText(l.sku(), Qt::AlignCenter, 1), 0, 2});
     if (s.canShowItemSendDetails()) {
         header.append({ipoText(l.sentFromWarehouse(), Qt::AlignCenter, 1), 0, 2});
         if (s.canShowItemReceiveDetails())
             header.append({ipoText(l.receivedAtWarehouse(), Qt::AlignCenter, 1), 0, 2});
-        header.append({ipoText(l.costPrice(), Qt::AlignCenter, 1), 0, 2});
-        header.append({ipoText(l.total(), Qt::AlignCenter, 1), 0, 2});
+        header.append({ipoText(l.costPrice(), Qt::AlignCenter, 1), 0, 2, true});
+        header.append({ipoText(l.total(), Qt::AlignCenter, 1), 0, 2, true});
     }
     auto* headerRow = new GlobalTableHeaderWidget(ipoCells(header));
     headerRow->setObjectName(QStringLiteral("internalPurchaseOrderItemsHeader"));
@@ -558,7 +564,7 @@ InternalPurchaseOrderOpenAddProductFormTableWidget::InternalPurchaseOrderOpenAdd
     auto* header =
         new GlobalTableHeaderWidget(ipoCells({{ipoText(l.addProduct(), Qt::AlignLeft | Qt::AlignVCenter, 1), 0, 7},
                                               {ipoText(l.sku(), Qt::AlignCenter, 1), 0, 2},
-                                              {ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth()},
+                                              {ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true},
                                               {new QWidget, 210}}));
     m_column->addWidget(header);
     build(takeFocus);
@@ -568,7 +574,7 @@ InternalPurchaseOrderOpenAddProductFormTableWidget::InternalPurchaseOrderOpenAdd
         if (uid != m_shownProductUid)
             build();
         else if (m_quantity)
-            m_quantity->setValue(QString::number(m_cubit->state().formData.quantity));
+            m_quantity->setValue(displayableQuantity(m_cubit->state().formData.quantity * 100));
     });
 }
 
@@ -635,20 +641,20 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build(bool takeFocus)
     QWidget* sku = ipoText(f.storeProduct ? f.storeProduct->sku : QString());
     sku->setObjectName(QStringLiteral("internalPurchaseOrderAddProductSku"));
     GlobalEditableTableCellOptions quantity;
-    quantity.value = QString::number(f.quantity);
+    quantity.value = displayableQuantity(f.quantity * 100);
     quantity.isRequired = true;
     quantity.alignment = Qt::AlignCenter;
     quantity.textAlign = Qt::AlignHCenter;
     quantity.validator = [](const QString& text) { return internalPurchaseOrderQuantityError(text, false); };
     quantity.onChanged = [self](const QString& text) {
         bool ok = false;
-        const qint64 value = text.trimmed().toLongLong(&ok);
+        const qint64 value = withoutAmountGrouping(text.trimmed()).toLongLong(&ok);
         if (self && ok && value > 0)
             self->m_cubit->onQuantityChanged(value);
     };
     quantity.onSubmitted = [self](const QString& text) {
         bool ok = false;
-        const qint64 value = text.trimmed().toLongLong(&ok);
+        const qint64 value = withoutAmountGrouping(text.trimmed()).toLongLong(&ok);
         if (!self || !ok)
             return;
         self->m_cubit->onQuantityChanged(value);
@@ -664,7 +670,8 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build(bool takeFocus)
         },
         {.expandWidth = true, .disabled = !f.storeProduct}, l.add());
     m_add->setObjectName(QStringLiteral("internalPurchaseOrderAddProductAdd"));
-    layoutTableCells(row, ipoCells({{productCell, 0, 7}, {sku, 0, 2}, {m_quantity, ipoQuantityWidth()}, {m_add, 210}}));
+    layoutTableCells(
+        row, ipoCells({{productCell, 0, 7}, {sku, 0, 2}, {m_quantity, ipoQuantityWidth(), 0, true}, {m_add, 210}}));
     GlobalCallbackShortcuts::attach(row, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
                                         if (self)
                                             self->onSubmitted();

@@ -9,6 +9,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -138,7 +139,7 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
     const auto columns = [quantityWidth](QWidget* name, QWidget* sku, QWidget* warehouse, QWidget* quantity) {
         return QList<GlobalTableCell>{GlobalTableCell::ofFlex(4, name), GlobalTableCell::ofFlex(2, sku),
                                       GlobalTableCell::ofFlex(2, warehouse),
-                                      GlobalTableCell::ofWidth(quantityWidth, quantity)};
+                                      GlobalTableCell::ofWidth(quantityWidth, quantity).ofAmounts()};
     };
     column->addWidget(new GlobalTableHeaderWidget(
         columns(ipoTableText(l.name(), Qt::AlignLeft | Qt::AlignVCenter), ipoTableText(l.sku(), Qt::AlignCenter),
@@ -159,7 +160,7 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
                          columns(ipoTableText(line.product.productName, Qt::AlignLeft | Qt::AlignVCenter),
                                  ipoTableText(line.product.productSku, Qt::AlignCenter),
                                  ipoTableText(warehouse.name, Qt::AlignCenter),
-                                 ipoTableText(QString::number(pieces), Qt::AlignRight | Qt::AlignVCenter)));
+                                 ipoTableText(displayableQuantity(pieces * 100), Qt::AlignRight | Qt::AlignVCenter)));
         rows->addWidget(row);
     }
     auto* scroll = new QScrollArea;
@@ -176,14 +177,15 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
     QPalette pal = totalRow->palette();
     pal.setColor(QPalette::Window, ThemeManager::instance().palette().tileBackground);
     totalRow->setPalette(pal);
-    auto* totalText = ipoTableText(QString::number(total), Qt::AlignRight | Qt::AlignVCenter);
+    auto* totalText = ipoTableText(displayableQuantity(total * 100), Qt::AlignRight | Qt::AlignVCenter);
     totalText->setObjectName(QStringLiteral("internalPurchaseOrderSetInTransitTotalQuantity"));
     layoutTableCells(
         totalRow,
         {GlobalTableCell::ofFlex(6, new QWidget),
+         // not an amount: the total's label
          GlobalTableCell::ofFlex(
              2, ipoTableText(l.internalPurchaseOrderConfirmSetInTransitDialogTotalLabel(), Qt::AlignCenter)),
-         GlobalTableCell::ofWidth(quantityWidth, totalText)});
+         GlobalTableCell::ofWidth(quantityWidth, totalText).ofAmounts()});
     column->addWidget(totalRow);
     column->addSpacing(20);
     GlobalButton* confirm = nullptr;

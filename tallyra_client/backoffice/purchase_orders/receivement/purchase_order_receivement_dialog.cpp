@@ -55,7 +55,8 @@ using ReceivementRow = PurchaseOrderReceivementActionItem;
 
 constexpr char32_t kReceivementSubItemGlyph = 0xE5DA; // subdirectory_arrow_right
 
-// The received column: 70 wide, or as wide as its title where the language's word is longer.
+// The received column: 70 wide, or as wide as its title where the language's word is longer; the
+// received on one line and the ordered under it when both do not fit.
 int receivementReceivedColumnWidth()
 {
     QFont bold = QApplication::font();
@@ -914,7 +915,7 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
     if (!parent)
         received = orderActionText(orderActionQuantityText(i.quantityReceived) + QLatin1Char(' ') + l.outOf().toLower()
                                        + QLatin1Char(' ') + orderActionQuantityText(i.quantityOrdered),
-                                   "receivementReceivedOf", 1);
+                                   "receivementReceivedOf", 2);
     else if (row.isFinished())
         received = orderActionFinishedMark();
     auto* name = new QWidget;

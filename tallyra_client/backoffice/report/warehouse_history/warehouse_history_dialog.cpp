@@ -254,7 +254,9 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(type)),
             GlobalTableCell::ofFlex(170,
                                     warehouseHistoryPadded(warehouseHistoryReferenceCell(item.reference, pressed))),
+            // not an amount column yet: a quantity or cost and its change side by side need twice its room
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(warehouseHistoryQuantityCell(item))),
+            // not an amount column yet (as the quantity)
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(cost)),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(date)),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(new GlobalCellTextWidget(item.userName, 2)))};

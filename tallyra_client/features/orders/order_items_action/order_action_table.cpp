@@ -87,7 +87,7 @@ QLabel* orderActionBoldText(const QString& text)
     return label;
 }
 
-QString orderActionQuantityText(qint64 hundredths) { return api::intFromApiDecimalValueToString(hundredths); }
+QString orderActionQuantityText(qint64 hundredths) { return displayableQuantity(hundredths); }
 
 QWidget* orderActionFinishedMark()
 {

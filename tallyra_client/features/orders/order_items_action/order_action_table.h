@@ -44,7 +44,7 @@ void orderActionNameCells(const QHBoxLayout* row, const QWidget* titles, const Q
 QLabel* orderActionText(const QString& text, const char* objectName = nullptr, int maxLines = 2,
                         bool secondary = false);
 QLabel* orderActionBoldText(const QString& text);
-// Hundredths as a number: "2", "1,5".
+// Hundredths as a number grouped as amounts are: "2", "1,5", "1 000".
 QString orderActionQuantityText(qint64 hundredths);
 // The green check of a finished line.
 QWidget* orderActionFinishedMark();

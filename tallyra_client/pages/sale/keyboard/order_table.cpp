@@ -1,6 +1,7 @@
 #include "pages/sale/keyboard/order_table.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
@@ -85,6 +87,37 @@ double tableSizeFactor() { return AppSizesScaler::instance().factor(); }
 bool isLinkedLine(const OrderLine& line) { return line.linkedOrder.has_value(); }
 
 GlobalTableCellWidget* blankOrderCell() { return new GlobalTableCellWidget({}, nullptr); }
+
+// The column of the header and of every row: the fixed ones, the shares, and the columns of amounts (the quantity, the price, the discount or cost and the
+// total or profit), each as wide as the widest amount of the order's lines in it needs.
+GlobalTableCell orderTableCell(int column, QWidget* child, const QStringList& widest)
+{
+    const double s = tableSizeFactor();
+    const auto widestOf = [&widest](int at) { return widest.value(at, QStringLiteral("0")); };
+    switch (column) {
+    case colSelect:
+        return GlobalTableCell::ofWidth(int(OrderTableDimensions::select * s), child);
+    case colDelete:
+        return GlobalTableCell::ofWidth(int(OrderTableDimensions::deleteColumn * s), child);
+    case colQuantity:
+        return GlobalTableCell::ofWidth(int(OrderTableDimensions::quantity * s), child).ofAmountsUpTo(widestOf(0));
+    case colImage:
+        return GlobalTableCell::ofWidth(OrderTableDimensions::imageWidth(), child);
+    case colDescription:
+        return GlobalTableCell::ofFlex(4, child);
+    case colSku:
+        return GlobalTableCell::ofFlex(1, child);
+    case colPrice:
+        return GlobalTableCell::ofFlex(1, child).ofAmountsUpTo(widestOf(1));
+    case colDiscount:
+        return GlobalTableCell::ofFlex(1, child).ofAmountsUpTo(widestOf(2));
+    case colDelivery:
+        return GlobalTableCell::ofFlex(2, child);
+    case colTotal:
+        break;
+    }
+    return GlobalTableCell::ofFlex(1, child).ofAmountsUpTo(widestOf(3));
+}
 
 // One line of text in the inherited font, ending with an ellipsis where the column is narrower.
 class OrderTableElidedText : public FittedTextLabel {
@@ -210,14 +243,41 @@ void spawnAction(const KeyboardSaleActions::ItemAction& action, QWidget* context
 
 int OrderTableDimensions::imageWidth() { return int(48 * tableSizeFactor()) + 8; }
 
-QString orderLineQuantityText(qint64 hundredths)
+QString orderLineQuantityText(qint64 hundredths) { return displayableQuantity(hundredths); }
+
+QStringList orderTableWidestAmounts(const QList<OrderLine>& lines)
 {
-    if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
-    QString text = QString::number(double(hundredths) / 100.0, 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    return text.replace(u'.', u',');
+    struct Widest {
+        quint64 largest = 0;
+        bool negative = false;
+        void take(qint64 v)
+        {
+            largest = std::max(largest, v < 0 ? 0 - quint64(v) : quint64(v));
+            negative = negative || v < 0;
+        }
+        QString shown(const QString& sign) const
+        {
+            const qint64 at = qint64(std::min<quint64>(largest, std::numeric_limits<qint64>::max()));
+            return (negative || !sign.isEmpty() ? sign.isEmpty() ? QStringLiteral("-") : sign : QString())
+                + Price::fromInt(at).displayable();
+        }
+    };
+    Widest quantity, price, discount, total;
+    bool discounted = false;
+    for (const OrderLine& line : lines) {
+        const OrderItem& i = line.orderItem;
+        quantity.take(i.quantityOrdered);
+        price.take(i.itemPrice);
+        discount.take(i.itemCost);
+        total.take(i.totalPrice);
+        total.take(i.itemGrossProfitAmount);
+        if (i.totalDiscountAmount != 0 && line.discount) {
+            discount.take(i.totalDiscountAmount);
+            discounted = true;
+        }
+    }
+    return {quantity.shown({}), price.shown({}), discount.shown(discounted ? QStringLiteral("- ") : QString()),
+            total.shown({})};
 }
 
 QString orderLineDiscountText(const OrderLine& line)
@@ -329,15 +389,16 @@ QWidget* OrderTableHeaderWidget::selectAllBox() const { return m_box; }
 
 void OrderTableHeaderWidget::render(const SaleState& state, bool force)
 {
-    const std::pair<bool, std::optional<bool>> shown{state.displayGrossProfit, state.allOrderLinesSelectedState()};
+    const std::tuple<bool, std::optional<bool>, QStringList> shown{
+        state.displayGrossProfit, state.allOrderLinesSelectedState(), orderTableWidestAmounts(state.getOrderLines())};
     if (!force && m_shown == shown)
         return;
     m_shown = shown;
     const AppLocalizations& l = AppLocalizations::current();
-    const double s = tableSizeFactor();
-    const bool details = shown.first;
+    const bool details = std::get<0>(shown);
+    const QStringList& widest = std::get<2>(shown);
     auto* box = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
-    box->setMark(shown.second);
+    box->setMark(std::get<1>(shown));
     box->setFocusPolicy(Qt::NoFocus);
     nameByCatalogue(box, &AppLocalizations::markAll);
     std::weak_ptr<SaleCubit> weak = m_sale;
@@ -350,19 +411,19 @@ void OrderTableHeaderWidget::render(const SaleState& state, bool force)
         return new GlobalTableHeaderCellWidget(a | Qt::AlignVCenter, option, child);
     };
     QList<GlobalTableCell> cells{
-        GlobalTableCell::ofWidth(int(OrderTableDimensions::select * s), cell(Qt::AlignCenter, false, box)),
-        GlobalTableCell::ofWidth(int(OrderTableDimensions::deleteColumn * s), GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofWidth(int(OrderTableDimensions::quantity * s),
-                                 cell(Qt::AlignRight, false, text(l.quantity()))),
-        GlobalTableCell::ofWidth(OrderTableDimensions::imageWidth(), cell(Qt::AlignHCenter, false, text(l.image()))),
-        GlobalTableCell::ofFlex(4, cell(Qt::AlignLeft, false, text(l.description()))),
-        GlobalTableCell::ofFlex(1, cell(Qt::AlignLeft, false, text(l.sku()))),
-        GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, false, text(l.price()))),
-        GlobalTableCell::ofFlex(1,
-                                cell(Qt::AlignRight, details, text(details ? l.costPriceSaleLabel() : l.discount()))),
-        GlobalTableCell::ofFlex(
-            2, cell(details ? Qt::AlignRight : Qt::AlignLeft, details, text(details ? l.dg() : l.itemFlow()))),
-        GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, details, text(details ? l.profit() : l.total()))),
+        orderTableCell(colSelect, cell(Qt::AlignCenter, false, box), widest),
+        orderTableCell(colDelete, GlobalTableHeaderCellWidget::empty(), widest),
+        orderTableCell(colQuantity, cell(Qt::AlignRight, false, text(l.quantity())), widest),
+        orderTableCell(colImage, cell(Qt::AlignHCenter, false, text(l.image())), widest),
+        orderTableCell(colDescription, cell(Qt::AlignLeft, false, text(l.description())), widest),
+        orderTableCell(colSku, cell(Qt::AlignLeft, false, text(l.sku())), widest),
+        orderTableCell(colPrice, cell(Qt::AlignRight, false, text(l.price())), widest),
+        orderTableCell(colDiscount,
+                       cell(Qt::AlignRight, details, text(details ? l.costPriceSaleLabel() : l.discount())), widest),
+        orderTableCell(colDelivery,
+                       cell(details ? Qt::AlignRight : Qt::AlignLeft, details, text(details ? l.dg() : l.itemFlow())),
+                       widest),
+        orderTableCell(colTotal, cell(Qt::AlignRight, details, text(details ? l.profit() : l.total())), widest),
     };
     auto* header = new GlobalTableHeaderWidget(cells);
     if (m_header) {
@@ -1055,14 +1116,9 @@ void OrderTableRowWidget::build(bool show)
         }
     }
 
-    const int widths[] = {int(OrderTableDimensions::select * s), int(OrderTableDimensions::deleteColumn * s),
-                          int(OrderTableDimensions::quantity * s), OrderTableDimensions::imageWidth()};
-    const int flexes[] = {4, 1, 1, 1, 2, 1};
     QList<GlobalTableCell> cells;
-    for (int c = 0; c < 10; ++c) {
-        QWidget* w = m_cells[c] ? m_cells[c] : blankOrderCell();
-        cells << (c < 4 ? GlobalTableCell::ofWidth(widths[c], w) : GlobalTableCell::ofFlex(flexes[c - 4], w));
-    }
+    for (int c = 0; c < 10; ++c)
+        cells << orderTableCell(c, m_cells[c] ? m_cells[c] : blankOrderCell(), m_inputs.widestAmounts);
     layoutTableCells(this, cells);
     // Shown now, so the focus can move into them at once.
     if (show && isVisible())
@@ -1243,6 +1299,7 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
         return false;
     }();
     m_lines = lines;
+    m_widestAmounts = orderTableWidestAmounts(lines);
     QHash<QString, qsizetype> indexOf;
     indexOf.reserve(m_rows.size());
     for (qsizetype index = 0; index < m_lines.size(); ++index)
@@ -1289,6 +1346,7 @@ OrderTableRowInputs OrderTableRowsWidget::inputsFor(qsizetype index) const
     OrderTableRowInputs in;
     in.line = line;
     in.details = m_details;
+    in.widestAmounts = m_widestAmounts;
     in.moving = m_dragging;
     in.isMovedLine = m_dragging && m_movedUid && line.orderItem.orderItemUid == *m_movedUid;
     in.canDelete = state.orderItemCanDelete(line.orderItem);

@@ -5,9 +5,11 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -33,8 +35,11 @@ struct OrderTableDimensions {
     static int imageWidth();
 };
 
-// "1,5" for 150 hundredths, "2" for 200.
+// "1,5" for 150 hundredths, "2" for 200, grouped as amounts are: "1 000" for 100000.
 QString orderLineQuantityText(qint64 hundredths);
+// The widest amount the lines show in each column of amounts, as shown: the largest quantity, price,
+// discount or cost, and total or profit, with the discount's "- " or a minus when one is below zero.
+QStringList orderTableWidestAmounts(const QList<OrderLine>& lines);
 // "- 10%", "- 12,50%", "- 50,00" or "-".
 QString orderLineDiscountText(const OrderLine& line);
 // The shortcut hints of the focused line, as (key label, description) in their order.
@@ -56,13 +61,15 @@ private:
     QVBoxLayout* m_column;
     GlobalTableHeaderWidget* m_header = nullptr;
     QWidget* m_box = nullptr;
-    std::optional<std::pair<bool, std::optional<bool>>> m_shown;
+    std::optional<std::tuple<bool, std::optional<bool>, QStringList>> m_shown;
 };
 
 // What one row shows; a row is drawn again only when one of these changes.
 struct OrderTableRowInputs {
     OrderLine line;
     bool details = false;
+    // The widest amounts of the order's lines, which the columns of amounts are as wide as.
+    QStringList widestAmounts;
     bool moving = false;
     bool isMovedLine = false;
     bool canDelete = false;
@@ -107,6 +114,9 @@ public:
     int buildCount() const { return m_builds; }
     // Lets the live cells go for their drawing once neither the focus nor the pointer is inside.
     void settleSoon();
+    // The same whether its cells are live or drawn: the table's width decides, so a row that makes
+    // its cells for a drawing never changes the width of the column it stands in.
+    QSize minimumSizeHint() const override { return {0, height()}; }
 
 protected:
     bool event(QEvent* event) override;
@@ -235,6 +245,7 @@ private:
     std::optional<QString> m_movedUid;
     std::optional<AsyncStatus> m_lastRemoveStatus;
     bool m_details = false;
+    QStringList m_widestAmounts;
 };
 
 // The order's notes beside the customer: the additional notes, the visible note and the

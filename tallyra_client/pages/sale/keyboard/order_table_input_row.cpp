@@ -145,9 +145,11 @@ OrderTableInputRowWidget::OrderTableInputRowWidget(KeyboardSaleContext context, 
 
     const ColorTheme& colors = BuildContextX::colorTheme(this, false);
     auto* shaded = new GlobalTableCellWidget(GlobalTableCellOptions{.backgroundColor = colors.tileBackground}, nullptr);
+    m_shaded = shaded;
     QList<GlobalTableCell> cells{
         GlobalTableCell::ofWidth(int(OrderTableDimensions::select * s), new GlobalTableCellWidget({}, nullptr)),
         GlobalTableCell::ofWidth(int(OrderTableDimensions::deleteColumn * s), new GlobalTableCellWidget({}, nullptr)),
+        // not an amount column here: an input, sized as the lines' quantities in onSaleChanged
         GlobalTableCell::ofWidth(int(OrderTableDimensions::quantity * s), m_quantityCell),
         GlobalTableCell::ofWidth(OrderTableDimensions::imageWidth(), new GlobalTableCellWidget({}, nullptr)),
         GlobalTableCell::ofFlex(4, m_search),
@@ -198,6 +200,18 @@ void OrderTableInputRowWidget::updateHint()
 
 void OrderTableInputRowWidget::onSaleChanged(const SaleState& state)
 {
+    // The quantity under the lines' quantities, the shade under their columns of amounts.
+    const QStringList widest = orderTableWidestAmounts(state.getOrderLines());
+    if (widest != m_widestAmounts) {
+        m_widestAmounts = widest;
+        m_quantityCell->setFixedWidth(
+            std::max(int(OrderTableDimensions::quantity * AppSizesScaler::instance().factor()),
+                     amountCellWidth(m_quantityCell, widest.value(0))));
+        int shade = 0;
+        for (int at = 1; at < widest.size(); ++at)
+            shade += amountCellWidth(m_shaded, widest.at(at));
+        m_shaded->setMinimumWidth(shade);
+    }
     const bool hasLines = state.canPark();
     if (hasLines != m_hasLines) {
         m_hasLines = hasLines;

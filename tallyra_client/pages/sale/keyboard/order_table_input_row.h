@@ -69,6 +69,8 @@ private:
     QPointer<OrderViewFocus> m_focus;
     GlobalEditableTableCellWidget* m_quantityCell;
     ProductSearchAddFieldWidget* m_search;
+    QWidget* m_shaded = nullptr;
+    QStringList m_widestAmounts;
     int m_quantity = 1;
     std::optional<QString> m_mistypedEan;
     bool m_hasLines = false;

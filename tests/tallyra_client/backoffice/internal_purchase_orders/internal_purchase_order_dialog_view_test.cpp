@@ -28,6 +28,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/tab_chain.h"
+#include "support/whole_amounts.h"
 #include "tallyra_api/gen/InternalPurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -192,6 +193,39 @@ TEST_F(InternalPurchaseOrderDialogView, TheColumnsFollowTheStatus)
         }
         DialogHost::of(&window)->closeAll();
         pumpEvents(50);
+    }
+}
+
+// The largest whole quantity the fields take, ordered and sent, and the largest cost price and line
+// total, at 1280 and 1600 wide and in each status's columns: each is drawn whole at its size.
+TEST_F(InternalPurchaseOrderDialogView, TheLargestQuantitiesAndAmountsAreShownWhole)
+{
+    for (const char* status : {"NEW", "PREPARING_FOR_SHIPMENT", "COMPLETE"}) {
+        api::Json order = ipoViewOrder(status);
+        api::Json& lines = order["items"];
+        // Every piece at 1,00, and one piece at the largest cost.
+        lines[0]["quantityOrdered"] = 999'999'999'999'900;
+        lines[0]["quantitySent"] = 999'999'999'999'900;
+        lines[0]["costPrice"] = 100;
+        lines[0]["product"]["productName"] = "Sykkelhjelm MIPS med lys og visir, matt sort, str. L";
+        lines[1]["quantityOrdered"] = 100;
+        lines[1]["quantitySent"] = 100;
+        lines[1]["costPrice"] = 999'999'999'999'999;
+        for (const int width : {1280, 1600}) {
+            SCOPED_TRACE(std::string(status) + " " + std::to_string(width));
+            window.resize(width, 720);
+            ASSERT_NO_FATAL_FAILURE(openDialog(order));
+            const QString name = QStringLiteral("internal_purchase_order_largest_%1_%2")
+                                     .arg(QString::fromLatin1(status).toLower())
+                                     .arg(width);
+            expectDrawnWholeAtFullSize(&window, name, {QStringLiteral("9 999 999 999 999")});
+            if (QLatin1String(status) == QLatin1String("COMPLETE"))
+                expectDrawnWholeAtFullSize(&window, name,
+                                           {QStringLiteral("9 999 999 999 999,00"), largestAmountsShown().first()});
+            shoot(name);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(50);
+        }
     }
 }
 

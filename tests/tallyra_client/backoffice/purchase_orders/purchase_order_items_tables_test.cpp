@@ -33,6 +33,7 @@
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
 #include "support/shown_amount.h"
+#include "support/whole_amounts.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/shortcut_hint.h"
@@ -585,6 +586,38 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryAmountReadsWholeOnOneLine
             shoot(QStringLiteral("purchase_order_lines_detailed_amounts_whole"));
         DialogHost::of(&window)->closeAll();
         pumpEvents(50);
+    }
+}
+
+// 999 999 999 999 pieces ordered and received, in the active table (new and sent) at 1280 and 1600
+// wide, with the detailed amounts at 1600 (at 1280 their fourteen columns at such figures need the
+// table's sideways scrolling): the quantity is grouped and drawn whole at its size, its column as
+// wide as it needs, and so is the line's total.
+TEST_F(PurchaseOrderLinesView, TheLargestQuantityIsShownWholeInItsColumn)
+{
+    for (const char* status : {"NEW", "SENT_TO_SUPPLIER"}) {
+        api::Json o = linesOrderJson();
+        o["status"] = status;
+        api::Json& many = o["items"][0];
+        many["quantityOrdered"] = 99'999'999'999'900;
+        many["quantityReceived"] = 99'999'999'999'900;
+        many["unitPrice"] = 1000;
+        many["totalLinePrice"] = 999'999'999'999'000;
+        for (const int width : {1280, 1600}) {
+            SCOPED_TRACE(std::string(status) + " " + std::to_string(width));
+            window.resize(width, 720);
+            ASSERT_NO_FATAL_FAILURE(open(o));
+            cubit->onSetShowDetailedAmounts(width == 1600);
+            pumpEvents(100);
+            const QString name = QStringLiteral("purchase_order_lines_largest_quantity_%1_%2")
+                                     .arg(QString::fromLatin1(status).toLower())
+                                     .arg(width);
+            expectDrawnWholeAtFullSize(&window, name,
+                                       {QStringLiteral("999 999 999 999"), QStringLiteral("9 999 999 999 990,00")});
+            shoot(name);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(50);
+        }
     }
 }
 

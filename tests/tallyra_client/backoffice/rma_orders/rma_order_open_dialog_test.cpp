@@ -30,6 +30,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/whole_amounts.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -378,6 +379,30 @@ TEST_F(RmaOrderDialogView, TheWaitingFollowUpOpensThePdfAndTheEmailFromItsKeys)
     find<GlobalButton>("rmaStatusUpdatedSave")->setFocus();
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return *closed; }));
+}
+
+// The largest quantity, unit price and total the fields allow, at 1280 and 1600 wide: each is drawn
+// whole at its size, its column taking the room before the name's.
+TEST_F(RmaOrderDialogView, TheLargestQuantityPriceAndTotalAreShownWhole)
+{
+    api::Json order = viewOrder();
+    for (api::Json& line : order["items"]) {
+        line["requestedQuantity"] = 999'999'999'999'999;
+        line["requestedUnitPrice"] = 999'999'999'999'999;
+        line["requestedLinePrice"] = 999'999'999'999'999;
+        line["name"] = "Batteri 500 Wh til elsykkel, Bosch PowerTube, sort";
+    }
+    for (const int width : {1280, 1600}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 720);
+        ASSERT_NO_FATAL_FAILURE(openDialog(order));
+        ASSERT_TRUE(row(0));
+        const QString name = QStringLiteral("rma_order_largest_amounts_%1").arg(width);
+        expectDrawnWholeAtFullSize(&window, name, {largestAmountsShown().first()});
+        shoot(name);
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
 }
 
 TEST_F(RmaOrderDialogView, TheTableRemovesAtOnceWhileNewAndChecksTheQuantity)

@@ -140,12 +140,12 @@ TEST_F(TurnoverViews, TheStoresTableShowsFiguresSortsByHeadingAndMovesByKeys)
     const QStringList texts = cellTexts(first);
     EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("1 234 567,89"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("25 %"));
-    EXPECT_TRUE(texts.contains("1500"));
+    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("1 500"))) << "a quantity grouped as amounts are";
     EXPECT_TRUE(
         cellTexts(window.findChild<QWidget*>("turnoverRow1")).contains(tallyra::test::shownAmounts("1 000,00")));
     // The quantity column counts pieces in the rows and so in their sum, not the sales.
     const QStringList totals = cellTexts(window.findChild<QWidget*>("turnoverTotalsRow"));
-    EXPECT_TRUE(totals.contains("1503")) << totals.join('|').toStdString();
+    EXPECT_TRUE(totals.contains(tallyra::test::shownAmounts("1 503"))) << totals.join('|').toStdString();
     EXPECT_FALSE(totals.contains("12")) << totals.join('|').toStdString();
     test::screenshot(&window, "turnover-view-stores");
 

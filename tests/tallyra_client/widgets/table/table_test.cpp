@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
 
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -26,12 +27,14 @@
 #include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/whole_amounts.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/info_views.h"
 #include "widgets/lazy_rows_column.h"
 #include "widgets/scrolling.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 
@@ -921,4 +924,102 @@ TEST_F(TableViewTest, ACellThatShowsAnInputAMarkAnImageOrASymbolIsReadByItsColum
     EXPECT_EQ(nameOf(again.input), u"Antall, Sykkelpumpe");
     EXPECT_EQ(nameOf(again.print), u"Skriv ut, Sykkelpumpe");
     test::screenshot(&window, QStringLiteral("table_cells_named_by_column"));
+}
+
+namespace {
+
+// A cell's content that shows one amount as text, as the tables make theirs.
+struct AmountCellKind {
+    const char* name;
+    std::function<QWidget*(const QString& text, qint64 hundredths)> make;
+};
+
+const QList<AmountCellKind>& amountCellKinds()
+{
+    static const QList<AmountCellKind> kinds{
+        {"text",
+         [](const QString& text, qint64) {
+             return new GlobalTableCellWidget(
+                 {.alignment = Qt::AlignRight | Qt::AlignVCenter, .padding = QMargins(8, 0, 8, 0)},
+                 new GlobalCellTextWidget(text, 1));
+         }},
+        {"textOfTwoLines",
+         [](const QString& text, qint64) {
+             return new GlobalTableCellWidget({.alignment = Qt::AlignCenter, .padding = QMargins(8, 0, 8, 0)},
+                                              new GlobalCellTextWidget(text, 2));
+         }},
+        {"focusable",
+         [](const QString& text, qint64) {
+             return new GlobalFocusableTableCellWidget(
+                 {.alignment = Qt::AlignRight | Qt::AlignVCenter, .padding = QMargins(8, 0, 8, 0)},
+                 new GlobalCellTextWidget(text, 1));
+         }},
+        {"editable",
+         [](const QString& text, qint64) {
+             return new GlobalEditableTableCellWidget(
+                 {.value = text, .alignment = Qt::AlignRight | Qt::AlignVCenter, .textAlign = Qt::AlignRight});
+         }},
+        {"editableAmount",
+         [](const QString&, qint64 hundredths) {
+             return new GlobalEditableAmountTableCellWidget({.value = hundredths, .allowNegative = true});
+         }},
+        {"labelWithMargins",
+         [](const QString& text, qint64) {
+             auto* label = new QLabel(text);
+             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+             label->setContentsMargins(9, 5, 9, 5);
+             return label;
+         }},
+    };
+    return kinds;
+}
+
+} // namespace
+
+// A cell of amounts, fixed or a share, in a row whose text columns would take its room: the largest
+// amount of either sign is drawn whole at its size whatever the cell holds, in both themes and at
+// 1280 and 1600 wide. The same cell made without the kind is cut, so the row squeezes it.
+TEST_F(TableViewTest, ACellOfAmountsShowsTheLargestAmountWholeWhateverItHolds)
+{
+    const qint64 largest[] = {999'999'999'999'999, -999'999'999'999'999};
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const test::ScopedTheme theme(look);
+        for (const AmountCellKind& kind : amountCellKinds()) {
+            for (const bool fixed : {true, false})
+                for (const int width : {1280, 1600})
+                    for (int sign = 0; sign < 2; ++sign) {
+                        SCOPED_TRACE(toString(look).toStdString() + " " + kind.name + (fixed ? " fixed " : " share ")
+                                     + std::to_string(width) + (sign ? " negative" : " positive"));
+                        const QString text = test::largestAmountsShown().at(sign);
+                        QWidget shown;
+                        shown.resize(width, 200);
+                        auto* rows = new QVBoxLayout(&shown);
+                        for (const bool amounts : {true, false}) {
+                            QWidget* amount = kind.make(text, largest[sign]);
+                            amount->setObjectName(amounts ? QStringLiteral("whole") : QStringLiteral("plain"));
+                            GlobalTableCell cell =
+                                fixed ? GlobalTableCell::ofWidth(70, amount) : GlobalTableCell::ofFlex(1, amount);
+                            if (amounts)
+                                cell = cell.ofAmounts();
+                            rows->addWidget(new GlobalTableRowWidget(
+                                {.canRequestFocus = false,
+                                 .cells = {textCellOf("Sykkelhjelm MIPS med lys og visir, matt sort", 6),
+                                           textCellOf("Levert til lager Storgata", 3), cell}}));
+                        }
+                        test::showActive(&shown);
+                        test::settleLayouts();
+                        QWidget* whole = shown.findChild<QWidget*>(QStringLiteral("whole"));
+                        QWidget* plain = shown.findChild<QWidget*>(QStringLiteral("plain"));
+                        ASSERT_TRUE(whole && plain);
+                        // The kind's cell: whole; the plain one: narrower than the amount needs.
+                        test::expectDrawnWholeAtFullSize(whole, QStringLiteral("amount cell"), {text});
+                        EXPECT_LT(plain->width(), amountCellWidth(plain)) << "the row does not squeeze the plain cell";
+                        if (width == 1280 && sign == 1 && !fixed) {
+                            plain->parentWidget()->hide();
+                            test::screenshot(&shown,
+                                             QStringLiteral("table_amount_cell_%1_%2").arg(toString(look), kind.name));
+                        }
+                    }
+        }
+    }
 }

@@ -106,6 +106,20 @@ int poAmountRoom(const PurchaseOrderOpenState& s, Price (*amountOf)(const Purcha
     return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
 }
 
+// The width a quantity column needs for the widest of its quantities on the order's lines on one
+// line, as poAmountRoom measures an amount.
+int poQuantityRoom(const PurchaseOrderOpenState& s, qint64 PurchaseOrderItem::*quantity)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const QFont font = DefaultTextStyleScope::of(nullptr).toFont();
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
+        widest = std::max(widest, poTextWidth(metrics, font, displayableQuantity(line.*quantity)));
+    return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
+}
+
 // The width a SKU column needs for the order's longest SKU of that column on one line, up to a limit
 // beyond which the SKU is cut and read whole in its tooltip.
 int poSkuRoom(const PurchaseOrderOpenState& s, QString PurchaseOrderItem::*sku)
@@ -173,7 +187,9 @@ const QList<PoActiveColumnEntry>& poActiveColumnEntries()
         {PoActiveColumn::handle, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::leading},
         {PoActiveColumn::remove, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
         {PoActiveColumn::ordered, PoActiveShown::always, [](S) { return AppLocalizations::current().ordered(); },
-         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
+         [](S s) { return poQuantityRoom(s, &PurchaseOrderItem::quantityOrdered); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.quantityOrdered); }},
         {PoActiveColumn::name, PoActiveShown::always, [](S) { return AppLocalizations::current().name(); },
          Qt::AlignLeft | Qt::AlignVCenter, true, PoActiveWidth::flexName, poNameRoom,
          [](I l, size_t seed) { return qHashMulti(seed, l.isPackageProduct()); }},
@@ -208,7 +224,9 @@ const QList<PoActiveColumnEntry>& poActiveColumnEntries()
          [](S) { return AppLocalizations::current().estimatedDeliveryDate(); }, Qt::AlignCenter, true,
          PoActiveWidth::fixed120},
         {PoActiveColumn::received, PoActiveShown::notNew, [](S) { return AppLocalizations::current().received(); },
-         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
+         [](S s) { return poQuantityRoom(s, &PurchaseOrderItem::quantityReceived); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.quantityReceived); }},
         {PoActiveColumn::history, PoActiveShown::notNew, [](S) { return AppLocalizations::current().history(); },
          Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
     };
@@ -306,8 +324,10 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColu
     case PoActiveWidth::leading:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
     case PoActiveWidth::narrowTitle:
-        // A narrow column takes what its title needs at full size; the flex columns give it up.
-        return GlobalTableCell::ofWidth(std::max(int(70 * w), rooms.fullTitles.value(column, title)), child);
+        // A narrow column takes what its title needs at full size and, for quantities, what the
+        // widest of them needs; the flex columns give it up.
+        return GlobalTableCell::ofWidth(
+            std::max({int(70 * w), rooms.fullTitles.value(column, title), rooms.values.value(column, 0)}), child);
     case PoActiveWidth::flexName:
         return GlobalTableCell::ofFlex(7, child).atLeast(std::max(rooms.values.value(column, 0), title));
     case PoActiveWidth::fixed70:
@@ -320,7 +340,7 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColu
     return GlobalTableCell::ofFlex(2, child).atLeast(std::max(rooms.values.value(column, 0), title));
 }
 
-QString poQuantityText(qint64 hundredths) { return api::intFromApiDecimalValueToString(hundredths); }
+QString poQuantityText(qint64 hundredths) { return displayableQuantity(hundredths); }
 
 QString poDiscountText(qint64 rate) { return api::intFromApiDecimalValueToString(rate) + u'%'; }
 
@@ -993,7 +1013,7 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         return cell;
     }
     case PoActiveColumn::received:
-        return poPlainCell(poCellText(QString::number(line.quantityReceived / 100), 1));
+        return poPlainCell(poCellText(displayableQuantity(line.quantityReceived / 100 * 100), 1));
     case PoActiveColumn::history:
         return purchaseOrderHistoryCell(this, line, !dragging);
     }

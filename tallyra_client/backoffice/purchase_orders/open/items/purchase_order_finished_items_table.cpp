@@ -173,12 +173,14 @@ const QList<PoFinishedColumnEntry>& poFinishedColumnEntries()
         {PoFinishedColumn::ordered, false,
          [](const PurchaseOrderOpenState&) { return AppLocalizations::current().ordered(); }, Qt::AlignCenter, true,
          PoFinishedWidth::narrowTitle,
-         [](const PoFinishedCellInputs& in) { return poFinishedText(QString::number(in.line.quantityOrdered / 100)); }},
+         [](const PoFinishedCellInputs& in) {
+             return poFinishedText(displayableQuantity(in.line.quantityOrdered / 100 * 100));
+         }},
         {PoFinishedColumn::received, false,
          [](const PurchaseOrderOpenState&) { return AppLocalizations::current().received(); }, Qt::AlignCenter, true,
          PoFinishedWidth::narrowTitle,
          [](const PoFinishedCellInputs& in) {
-             return poFinishedText(QString::number(in.line.quantityReceived / 100));
+             return poFinishedText(displayableQuantity(in.line.quantityReceived / 100 * 100));
          }},
         {PoFinishedColumn::history, false,
          [](const PurchaseOrderOpenState&) { return AppLocalizations::current().history(); }, Qt::AlignCenter, true,
@@ -239,6 +241,7 @@ GlobalTableCell poFinishedCell(const PoFinishedColumnEntry& entry, const QString
         // A narrow column takes what its title needs at full size; the flex columns give it up.
         return GlobalTableCell::ofWidth(std::max(int(70 * w), purchaseOrderTitleRoomAtFullSize(titleText)), child);
     case PoFinishedWidth::flexAmount:
+        // not an amount column of the bounds: as wide as the order's widest amount (poFinishedAmountRoom)
         return GlobalTableCell::ofFlex(2, child).atLeast(std::max(look.amountRoom, title));
     case PoFinishedWidth::flexSku:
         return GlobalTableCell::ofFlex(2, child).atLeast(std::max(look.skuRoom, title));

@@ -161,7 +161,8 @@ QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount
         GlobalTableCell::ofFlex(
             50, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, plainLabel(l.name()))),
         GlobalTableCell::ofFlex(
-            20, new GlobalTableHeaderCellWidget(Qt::AlignRight | Qt::AlignVCenter, false, plainLabel(l.price())))};
+            20, new GlobalTableHeaderCellWidget(Qt::AlignRight | Qt::AlignVCenter, false, plainLabel(l.price())))
+            .ofAmounts()};
     if (withAdd)
         header.append(GlobalTableCell::ofFlex(23, GlobalTableHeaderCellWidget::empty()));
     auto* headerWidget = new GlobalTableHeaderWidget(header);
@@ -176,7 +177,8 @@ QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount
             GlobalTableCell::ofFlex(20, sku), GlobalTableCell::ofFlex(50, contentTabCell(addon.name)),
             GlobalTableCell::ofFlex(20,
                                     contentTabCell(formatAmount(list, double(addon.recommendedRetailPrice) / 100.0),
-                                                   Qt::AlignRight | Qt::AlignVCenter))};
+                                                   Qt::AlignRight | Qt::AlignVCenter))
+                .ofAmounts()};
         if (withAdd) {
             auto* holder = new QWidget;
             auto* holderLayout = new QHBoxLayout(holder);
@@ -283,7 +285,7 @@ QWidget* makeProductInfoSOATab(const ProductInfoState& state)
         row.canRequestFocus = false;
         row.cells = {
             GlobalTableCell::ofFlex(3, contentTabCell(a.soaName)),
-            GlobalTableCell::ofFlex(1, contentTabCell(productInfoPlainNumber(a.amount), Qt::AlignCenter)),
+            GlobalTableCell::ofFlex(1, contentTabCell(productInfoPlainNumber(a.amount), Qt::AlignCenter)).ofAmounts(),
             GlobalTableCell::ofFlex(
                 1,
                 contentTabCell(DateTimeX::toUserFacedTime(a.fromDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter)),

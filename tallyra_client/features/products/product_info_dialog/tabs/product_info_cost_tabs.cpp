@@ -260,11 +260,11 @@ void ProductInfoStockTabView::rebuild()
         };
         QList<GlobalTableCell> headerCells{
             GlobalTableCell::ofFlex(3, headerCell(store.storeName, Qt::AlignLeft | Qt::AlignVCenter)),
-            GlobalTableCell::ofFlex(1, headerCell(l.inStock(), Qt::AlignCenter)),
-            GlobalTableCell::ofFlex(1, headerCell(l.reserved(), Qt::AlignCenter)),
+            GlobalTableCell::ofFlex(1, headerCell(l.inStock(), Qt::AlignCenter)).ofAmounts(),
+            GlobalTableCell::ofFlex(1, headerCell(l.reserved(), Qt::AlignCenter)).ofAmounts(),
             GlobalTableCell::ofFlex(1, headerCell(l.location(), Qt::AlignCenter))};
         if (cost)
-            headerCells.append(GlobalTableCell::ofFlex(1, headerCell(l.averageCost(), Qt::AlignCenter)));
+            headerCells.append(GlobalTableCell::ofFlex(1, headerCell(l.averageCost(), Qt::AlignCenter)).ofAmounts());
         auto* header = new GlobalTableHeaderWidget(headerCells);
         header->setObjectName(QStringLiteral("productInfoStockHeader"));
         header->setProperty("storeUid", store.storeUid);
@@ -284,11 +284,11 @@ void ProductInfoStockTabView::rebuild()
             };
             QList<GlobalTableCell> cells{
                 GlobalTableCell::ofFlex(3, name),
-                GlobalTableCell::ofFlex(1, centred(QString::number(line.quantityStock / 100))),
-                GlobalTableCell::ofFlex(1, centred(QString::number(line.quantityReserved / 100))),
+                GlobalTableCell::ofFlex(1, centred(displayableQuantity(line.quantityStock / 100 * 100))).ofAmounts(),
+                GlobalTableCell::ofFlex(1, centred(displayableQuantity(line.quantityReserved / 100 * 100))).ofAmounts(),
                 GlobalTableCell::ofFlex(1, centred(line.locationLabel))};
             if (cost)
-                cells.append(GlobalTableCell::ofFlex(1, centred(productInfoEmptyIfZero(line.averageCost))));
+                cells.append(GlobalTableCell::ofFlex(1, centred(productInfoEmptyIfZero(line.averageCost))).ofAmounts());
             GlobalTableRowOptions row;
             row.canRequestFocus = false;
             row.cells = cells;

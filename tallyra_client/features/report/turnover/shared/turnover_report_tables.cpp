@@ -36,6 +36,17 @@ using SortField = TurnoverReportSortField;
 constexpr int kNameFlex = 2;
 constexpr int kValueFlex = 1;
 
+// The cell of a column, in the order of the sort fields: the name, then the figures, each a column
+// of amounts but the percentage.
+GlobalTableCell turnoverColumnCell(int column, QWidget* child)
+{
+    if (column == int(SortField::name))
+        return GlobalTableCell::ofFlex(kNameFlex, child);
+    if (column == int(SortField::revenuePercent))
+        return GlobalTableCell::ofFlex(kValueFlex, child);
+    return GlobalTableCell::ofFlex(kValueFlex, child).ofAmounts();
+}
+
 QWidget* turnoverCellText(const QString& text, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter,
                           std::optional<TextStyle> style = std::nullopt)
 {
@@ -90,7 +101,7 @@ QList<GlobalTableCell> sevenCells(QList<QWidget*> values)
     QList<GlobalTableCell> cells;
     for (int i = 0; i < values.size(); ++i) {
         const Qt::Alignment align = i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
-        cells.append(GlobalTableCell::ofFlex(i == 0 ? kNameFlex : kValueFlex, turnoverCell(values[i], align)));
+        cells.append(turnoverColumnCell(int(i), turnoverCell(values[i], align)));
     }
     return cells;
 }
@@ -163,7 +174,7 @@ TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 quantity, qi
                      sevenCells({value(AppLocalizations::current().total(), Qt::AlignLeft | Qt::AlignVCenter),
                                  value(turnoverAmountText(turnover)), value(turnoverAmountText(revenue)),
                                  value(turnoverPercentText(revenuePercent)), value(turnoverAmountText(discount)),
-                                 value(turnoverAmountText(cost)), value(QString::number(quantity))}));
+                                 value(turnoverAmountText(cost)), value(groupThousands(QString::number(quantity)))}));
     setMinimumHeight(44);
 }
 
@@ -188,12 +199,11 @@ GlobalTableRowOptions turnoverRowOptions(const TurnoverReport& r, bool autofocus
         if (onRowTapped)
             onRowTapped(item);
     };
-    o.cells = {
-        GlobalTableCell::ofFlex(kNameFlex, turnoverCell(nameWithChevron(r.name), Qt::AlignLeft | Qt::AlignVCenter))};
+    o.cells = {turnoverColumnCell(0, turnoverCell(nameWithChevron(r.name), Qt::AlignLeft | Qt::AlignVCenter))};
     for (const QString& figure :
          {turnoverAmountText(r.turnover), turnoverAmountText(r.revenue), turnoverPercentText(r.revenuePercent),
-          turnoverAmountText(r.discount), turnoverAmountText(r.cost), QString::number(r.quantity)})
-        o.cells.append(GlobalTableCell::ofFlex(kValueFlex, new TurnoverFigureCell(figure)));
+          turnoverAmountText(r.discount), turnoverAmountText(r.cost), groupThousands(QString::number(r.quantity))})
+        o.cells.append(turnoverColumnCell(int(o.cells.size()), new TurnoverFigureCell(figure)));
     return o;
 }
 
@@ -255,8 +265,7 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
             headerSortStateFor(field, options.sortDirection, options.sortField), align);
         sort->setObjectName(QStringLiteral("turnoverSort%1").arg(int(field)));
         m_sortHeadings[int(field)] = sort;
-        return GlobalTableCell::ofFlex(field == SortField::name ? kNameFlex : kValueFlex,
-                                       new GlobalTableHeaderCellWidget(align, false, sort));
+        return turnoverColumnCell(int(field), new GlobalTableHeaderCellWidget(align, false, sort));
     };
     auto* header = new GlobalTableHeaderWidget(
         {sortCell(SortField::name, options.nameColumnLabel, Qt::AlignLeft | Qt::AlignVCenter),
@@ -546,17 +555,16 @@ TurnoverReportStoresOrderDetailsReportWidget::TurnoverReportStoresOrderDetailsRe
     headingRow->addStretch();
     column->addWidget(heading);
 
-    const auto plainHeading = [](const QString& text, bool first) {
-        const Qt::Alignment align = first ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
-        auto* label = plainLabel(text);
+    const QStringList headings{l.product(),  l.total(), l.profit(),  l.dg() + QStringLiteral(" %"),
+                               l.discount(), l.cost(),  l.quantity()};
+    QList<GlobalTableCell> headingCells;
+    for (int i = 0; i < headings.size(); ++i) {
+        const Qt::Alignment align = i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+        auto* label = plainLabel(headings[i]);
         label->setAlignment(align);
-        return GlobalTableCell::ofFlex(first ? kNameFlex : kValueFlex,
-                                       new GlobalTableHeaderCellWidget(align, false, label));
-    };
-    auto* header = new GlobalTableHeaderWidget(
-        {plainHeading(l.product(), true), plainHeading(l.total(), false), plainHeading(l.profit(), false),
-         plainHeading(l.dg() + QStringLiteral(" %"), false), plainHeading(l.discount(), false),
-         plainHeading(l.cost(), false), plainHeading(l.quantity(), false)});
+        headingCells.append(turnoverColumnCell(i, new GlobalTableHeaderCellWidget(align, false, label)));
+    }
+    auto* header = new GlobalTableHeaderWidget(headingCells);
     QList<QWidget*> lines;
     for (qsizetype i = 0; i < order.items.size(); ++i) {
         const OrderItem& item = order.items[i];
@@ -569,7 +577,7 @@ TurnoverReportStoresOrderDetailsReportWidget::TurnoverReportStoresOrderDetailsRe
                         turnoverCellText(turnoverPercentText(item.itemGrossProfitPercentage)),
                         turnoverCellText(turnoverAmountText(item.itemDiscountAmount)),
                         turnoverCellText(turnoverAmountText(item.totalCost)),
-                        turnoverCellText(QString::number(item.quantityOrdered / 100))});
+                        turnoverCellText(displayableQuantity(item.quantityOrdered / 100 * 100))});
         auto* above = new QWidget*(i == 0 ? nullptr : static_cast<QWidget*>(m_lines.back()));
         o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
         auto* row = new GlobalTableRowWidget(std::move(o));

@@ -28,7 +28,9 @@
 #include "support/drawn_text.h"
 #include "support/qt_warnings.h"
 #include "support/scoped_scan_detector.h"
+#include "support/scoped_theme.h"
 #include "support/shown_amount.h"
+#include "support/whole_amounts.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/amount_fields.h"
@@ -753,6 +755,56 @@ TEST_F(OpenSale, LongTotalsAreShownWhole)
     ASSERT_TRUE(toPay);
     EXPECT_TRUE(drawnWhole(toPay)) << toPay->text().toStdString() << " in " << toPay->contentsRect().width();
     screenshot(&window, QStringLiteral("sale_order_long_totals"));
+}
+
+// The largest quantity, price, discount and total the bounds allow, of both signs, at 1280 and
+// 1600 wide: each is drawn whole at its size in its column, which takes the room before the texts.
+TEST_F(OpenSale, TheLargestAmountsAndQuantitiesOfALineAreShownWhole)
+{
+    constexpr qint64 kLargest = 999'999'999'999'999;
+    OrderItem up = keyboardSaleLine(QStringLiteral("up"), 100, kLargest);
+    up.quantityOrdered = kLargest;
+    up.totalPrice = kLargest;
+    up.totalDiscountAmount = -kLargest;
+    up.name = QStringLiteral("Sykkelhjelm MIPS med lys og visir, matt sort, str. L");
+    OrderItem down = keyboardSaleLine(QStringLiteral("down"), 200, -kLargest);
+    down.quantityOrdered = -kLargest;
+    down.totalPrice = -kLargest;
+    down.name = up.name;
+    Order order = saleOrder(QStringLiteral("o1"), {up, down});
+    OrderDiscount own;
+    own.orderDiscountUid = QStringLiteral("d-own");
+    own.origin = DiscountOriginENUM::manual;
+    own.type = DiscountTypeENUM::amount;
+    own.amount = kLargest;
+    own.orderItemUids = {QStringLiteral("up")};
+    order.discounts = {own};
+    openOrder(order);
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic})
+        for (const int width : {1280, 1600}) {
+            SCOPED_TRACE(toString(look).toStdString() + " " + std::to_string(width));
+            const ScopedTheme theme(look);
+            window.resize(width, 720);
+            OpenSaleView* view = openSale();
+            pumpEvents(20);
+            for (const char* uid : {"up", "down"})
+                view->rows()->rowOf(QString::fromLatin1(uid))->ensureCells();
+            settleLayouts();
+            const QString name = QStringLiteral("sale_order_largest_amounts_%1_%2").arg(toString(look)).arg(width);
+            expectDrawnWholeAtFullSize(&window, name, largestAmountsShown());
+            expectDrawnWholeAtFullSize(&window, name, {QStringLiteral("- 9 999 999 999 999,99")});
+            // The description keeps a room of its own beside them.
+            QWidget* description = view->rows()->rowOf(QStringLiteral("up"))->cell(4);
+            ASSERT_TRUE(description);
+            EXPECT_GE(description->width(), 100) << "the description gave up its whole room";
+            // At 1280 with every column of amounts at the largest amounts, the SKU's title gives way.
+            if (width == 1280)
+                screenshot(&window, name, AllowedCuts{{AppLocalizations::current().sku()}});
+            else
+                screenshot(&window, name);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(20);
+        }
 }
 
 // A line discounted by a campaign shows the campaign's tag before its discount; a seller's own

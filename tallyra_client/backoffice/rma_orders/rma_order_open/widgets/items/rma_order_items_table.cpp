@@ -92,17 +92,35 @@ QWidget* rmaCellText(const QString& text, Qt::Alignment alignment, int maxLines 
                                      new GlobalCellTextWidget(text, maxLines));
 }
 
+// The widest quantity, unit price and total of the lines as shown.
+QStringList rmaWidestAmounts(const QList<RMAOrderItem>& items)
+{
+    QStringList widest{QStringLiteral("0"), QStringLiteral("0,00"), QStringLiteral("0,00")};
+    const auto wider = [&widest](int at, const QString& shown) {
+        if (shown.size() > widest[at].size())
+            widest[at] = shown;
+    };
+    for (const RMAOrderItem& item : items) {
+        wider(0, displayableQuantity(item.requestedQuantity));
+        wider(1, Price::fromInt(item.requestedUnitPrice).displayable());
+        wider(2, item.totalPrice().displayable());
+    }
+    return widest;
+}
+
+// The columns of the header and of every row; the quantity, price and total as wide as the widest of
+// the order's lines needs.
 QList<GlobalTableCell> rmaColumns(QWidget* lead, QWidget* quantity, QWidget* name, QWidget* sku, QWidget* note,
-                                  QWidget* warehouse, QWidget* price, QWidget* total)
+                                  QWidget* warehouse, QWidget* price, QWidget* total, const QStringList& widest)
 {
     return {GlobalTableCell::ofWidth(rmaLeadingWidth(), lead),
-            GlobalTableCell::ofWidth(rmaQuantityColumnWidth(), quantity),
+            GlobalTableCell::ofWidth(rmaQuantityColumnWidth(), quantity).ofAmountsUpTo(widest.value(0)),
             GlobalTableCell::ofFlex(7, name),
             GlobalTableCell::ofFlex(2, sku),
             GlobalTableCell::ofWidth(kRmaNoteWidth, note),
             GlobalTableCell::ofWidth(kRmaWarehouseWidth, warehouse),
-            GlobalTableCell::ofFlex(2, price),
-            GlobalTableCell::ofFlex(2, total)};
+            GlobalTableCell::ofFlex(2, price).ofAmountsUpTo(widest.value(1)),
+            GlobalTableCell::ofFlex(2, total).ofAmountsUpTo(widest.value(2))};
 }
 
 } // namespace
@@ -168,8 +186,9 @@ void RMAOrderItemsHintBar::place()
 RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderOpenCubit> cubit, RMAOrderItem item,
                                                        QString storeUid, const WarehouseRepository* warehouses,
                                                        std::function<void(bool)> onFocus, std::function<void()> onNext,
-                                                       QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_item(std::move(item)), m_onNext(std::move(onNext))
+                                                       QStringList widestAmounts, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_item(std::move(item)), m_widestAmounts(std::move(widestAmounts)),
+      m_onNext(std::move(onNext))
 {
     setObjectName(QStringLiteral("rmaOrderItemRow_") + m_item.rmaOrderItemUid);
     const bool editable = canEdit();
@@ -183,7 +202,7 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     m_delete = deleteCell;
 
     GlobalEditableTableCellOptions quantity;
-    quantity.value = api::intFromApiDecimalValueToString(m_item.requestedQuantity);
+    quantity.value = displayableQuantity(m_item.requestedQuantity);
     quantity.isEditable = editable;
     quantity.isRequired = true;
     quantity.alignment = Qt::AlignCenter;
@@ -296,7 +315,9 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     name->setObjectName(QStringLiteral("rmaOrderItemName"));
 
     setMinimumHeight(48);
-    layoutTableCells(this, rmaColumns(deleteCell, m_quantity, name, sku, note, warehouseDropdown, m_unitPrice, total));
+    layoutTableCells(
+        this,
+        rmaColumns(deleteCell, m_quantity, name, sku, note, warehouseDropdown, m_unitPrice, total, m_widestAmounts));
 
     GlobalCallbackShortcuts::attach(this,
                                     {kRmaRemoveShortcut.bind([self] {
@@ -390,10 +411,11 @@ RMAOrderItemsTableWidget::RMAOrderItemsTableWidget(std::shared_ptr<RMAOrderOpenC
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 48);
     column->setSpacing(0);
+    const QStringList widest = rmaWidestAmounts(items);
     auto* header = new GlobalTableHeaderWidget(
         rmaColumns(new QWidget, rmaHeaderText(l.ordered()), rmaHeaderText(l.name(), Qt::AlignLeft | Qt::AlignVCenter),
                    rmaHeaderText(l.ourSku()), rmaHeaderText(l.note()), rmaHeaderText(l.warehouse()),
-                   rmaHeaderText(l.price()), rmaHeaderText(l.total())));
+                   rmaHeaderText(l.price()), rmaHeaderText(l.total()), widest));
     header->setObjectName(QStringLiteral("rmaOrderItemsHeader"));
     column->addWidget(header);
 
@@ -405,7 +427,7 @@ RMAOrderItemsTableWidget::RMAOrderItemsTableWidget(std::shared_ptr<RMAOrderOpenC
     for (int i = 0; i < items.size(); ++i) {
         auto* row = new RMAOrderItemTableRowWidget(
             m_cubit, items.at(i), storeUid, warehouses, [this, i](bool hasFocus) { onRowFocus(i, hasFocus); },
-            [this, i] { moveFrom(i, +1); });
+            [this, i] { moveFrom(i, +1); }, widest);
         GlobalCallbackShortcuts::attach(row,
                                         {ShortcutConfig{Qt::Key_Up, false}.bind([this, i] { moveFrom(i, -1); }),
                                          ShortcutConfig{Qt::Key_Down, false}.bind([this, i] { moveFrom(i, +1); })});

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -74,7 +75,7 @@ class RMAOrderItemTableRowWidget : public QWidget {
 public:
     RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderOpenCubit> cubit, RMAOrderItem item, QString storeUid,
                                const WarehouseRepository* warehouses, std::function<void(bool)> onFocus,
-                               std::function<void()> onNext, QWidget* parent = nullptr);
+                               std::function<void()> onNext, QStringList widestAmounts = {}, QWidget* parent = nullptr);
 
     const RMAOrderItem& item() const { return m_item; }
     QWidget* firstFocusable() const;
@@ -96,6 +97,8 @@ private:
     void onEditNote();
     std::shared_ptr<RMAOrderOpenCubit> m_cubit;
     RMAOrderItem m_item;
+    // The widest quantity, unit price and total of the order's lines, which their columns take.
+    QStringList m_widestAmounts;
     std::function<void()> m_onNext;
     GlobalEditableTableCellWidget* m_quantity = nullptr;
     GlobalEditableAmountTableCellWidget* m_unitPrice = nullptr;
