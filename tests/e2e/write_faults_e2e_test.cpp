@@ -119,6 +119,7 @@
 #include "service/service_order_case/papers/service_order_case_papers_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
+#include "service/service_order_case/portal_link/service_order_case_portal_link_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
@@ -307,7 +308,8 @@ enum class Kind {
     checklistAnswered,
     caseMoved,
     termsAccepted,
-    termsVoided
+    termsVoided,
+    portalLinkReplaced
 };
 
 const char* nameOf(Fault f)
@@ -600,6 +602,8 @@ const char* nameOf(Kind k)
         return "termsAccepted";
     case Kind::termsVoided:
         return "termsVoided";
+    case Kind::portalLinkReplaced:
+        return "portalLinkReplaced";
     }
     return "";
 }
@@ -871,6 +875,8 @@ const char* operationOf(Kind k)
         return "createServiceOrderTermsAcceptance";
     case Kind::termsVoided:
         return "voidServiceOrderTermsAcceptance";
+    case Kind::portalLinkReplaced:
+        return "regenerateServiceOrderPortalToken";
     }
     return "";
 }
@@ -1009,7 +1015,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::checklistAnswered,
                               Kind::caseMoved,
                               Kind::termsAccepted,
-                              Kind::termsVoided};
+                              Kind::termsVoided,
+                              Kind::portalLinkReplaced};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -4927,6 +4934,42 @@ protected:
             terms(false));
     }
 
+    // The case's portal link replaced and sent by SMS through the portal-link dialog's controller;
+    // the case is read as that dialog has it read. Any failure ends the dialog's use.
+    void portalLinkOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-demo-2");
+        ServiceRepository service = repositories.serviceRepository();
+        auto caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            service, repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, uid, kStore, users.user());
+        const auto closing = qScopeGuard([&] { caseCubit->close(); });
+        runTask(caseCubit->onInit());
+        ASSERT_TRUE(caseCubit->state().notifications.data);
+        auto link = std::make_shared<ServiceOrderCasePortalLinkCubit>(ServiceOrderPortalLinkModeENUM::replace,
+                                                                      QList<MessageTypeENUM>{MessageTypeENUM::sms},
+                                                                      users.user(), service, uid, kStore);
+        const auto closingLink = qScopeGuard([&] { link->close(); });
+        const QString landed = QString::number(storedCaseRows("notifications", uid).size() + 1);
+        writeOnce(
+            Kind::portalLinkReplaced, fault,
+            [&] { return QString::number(storedCaseRows("notifications", uid).size()); },
+            [&] {
+                return QString::number(caseCubit->state().notifications.data.value_or(QList<Notification>{}).size());
+            },
+            [&] {
+                runTask(link->onSubmitted({MessageTypeENUM::sms}));
+                const auto& refusal = link->state().refusal.value;
+                if (refusal && refusal->kind == ServiceOrderPortalLinkRefusalENUM::unknown)
+                    runTask(caseCubit->onWriteAnswerLost(caseCubit->seen()));
+                else if (link->state().write.isComplete())
+                    runTask(caseCubit->onReread());
+                // A dialog whose write failed sends nothing again.
+                runTask(link->onSubmitted({MessageTypeENUM::sms}));
+            },
+            landed);
+    }
+
     QTemporaryDir pictures;
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
@@ -5271,6 +5314,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::termsVoided:
         termsWriteOnce(c.kind, c.fault);
         break;
+    case Kind::portalLinkReplaced:
+        portalLinkOnce(c.fault);
+        break;
     }
 }
 
@@ -5330,7 +5376,6 @@ const char* const kNotDrivenYet[] = {
     "setSelectionsOnCampaign",
     "submitServiceOrderChecklist",
     "createServiceOrderSigningSession",
-    "regenerateServiceOrderPortalToken",
     "revealServiceOrderSecret",
     "emailServiceOrderReport",
 };

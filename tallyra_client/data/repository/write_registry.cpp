@@ -184,7 +184,7 @@ constexpr WriteRow kRows[] = {
     {"createServiceOrderTermsAcceptance", W::uid, "acceptanceUid", "getServiceOrder", "Workshop", "the case is read back: accepted, it counts as recorded, else it is followed while it may land; sent again under the same uid, a duplicate refusal counts as recorded"},
     {"voidServiceOrderTermsAcceptance", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back: voided, the void is done; else it is followed while it may land"},
     {"createServiceOrderSigningSession", W::readBack, "", "getServiceOrder", "Workshop", "a new session replaces the one before; nothing else is booked"},
-    {"regenerateServiceOrderPortalToken", W::readBack, "", "getServiceOrder", "Workshop", "a new link replaces the one before; the case is read"},
+    {"regenerateServiceOrderPortalToken", W::readBack, "", "getServiceOrder", "Workshop", "a new link replaces the one before; after any failure the dialog sends nothing again, and after a lost answer the case is read back and followed while it may land"},
     {"sendServiceOrderMessage", W::guard, "", "getServiceOrder", "Workshop", "no answer: the message may have gone; the user is asked before it is sent again"},
     {"createServiceOrderSecret", W::uid, "secretUid", "getServiceOrder", "Workshop", kDuplicateReadBack},
     {"revealServiceOrderSecret", W::readBack, "", "", "Workshop", "a reveal shows the value again and logs the view again; nothing else is booked"},
