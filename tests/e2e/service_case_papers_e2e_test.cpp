@@ -17,6 +17,7 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/user/user_manager.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/images/service_order_case_images_cubit.h"
 #include "service/service_order_case/images/service_order_case_images_dialog.h"
@@ -284,6 +285,74 @@ TEST_F(ServiceCasePapersEndToEnd, TheSlipPrintsOnTheNamedPrinterAndThePrinterCan
     test::runTask(onPrintServiceOrderCasePrint(box, ServiceOrderPrintTypeENUM::intakeSlip, papers));
     ASSERT_EQ(table("serviceOrderPrints").size(), 2);
     EXPECT_EQ(table("serviceOrderPrints").rows().back().second.at("printerUid"), printerUid.toStdString());
+}
+
+// A slip whose print answer was lost may have printed: the next press asks first, and prints only on
+// the user's yes.
+TEST_F(ServiceCasePapersEndToEnd, ASlipWhosePrintAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    auto papers = std::make_shared<ServiceOrderCasePapersCubit>(
+        repositories.serviceRepository(), repositories.printerRepository(), kPapersE2eCase, user,
+        [](AvailablePrintActionENUM) { return QList<BasicPrinter>{}; });
+    auto* box = new ServiceOrderCasePapersWidget(caseCubit, papers, page);
+    box->move(900, 20);
+    box->show();
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printers.isComplete(); }, 10000));
+    const auto prints = [&] { return int(table("serviceOrderPrints").size()); };
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* l : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (l->isVisible())
+                return l;
+        return nullptr;
+    };
+    const auto pressSlip = [&] {
+        QTest::mouseClick(box->button(), Qt::LeftButton);
+        GlobalButton* entry = nullptr;
+        test::pumpUntil(
+            [&] {
+                for (GlobalButton* b : window.findChildren<GlobalButton*>())
+                    if (b->isVisible() && b->objectName().startsWith(QStringLiteral("optionsEntry"))
+                        && b->text().contains(QStringLiteral("Print slip")))
+                        entry = b;
+                return entry != nullptr;
+            },
+            10000);
+        ASSERT_NE(entry, nullptr) << "the menu offers the slip";
+        QTest::mouseClick(entry, Qt::LeftButton);
+    };
+    standin::RouteFault lost;
+    lost.kind = standin::RouteFault::Kind::Lost;
+    h.standin().faultRoute(QStringLiteral("printServiceOrder"), lost);
+    // One slip printer: it is taken at once.
+    pressSlip();
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return prints() == 1 && !papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).isPrinting; },
+        10000));
+    test::settle();
+
+    pressSlip();
+    ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; }, 10000)) << "a second print is asked for";
+    EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+    test::settle();
+    test::screenshot(&window, QStringLiteral("case_papers_slip_again_question"));
+    EXPECT_EQ(prints(), 1) << "nothing printed before the answer";
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() == nullptr; }, 10000));
+    test::settle();
+    EXPECT_EQ(prints(), 1) << "a no prints nothing";
+
+    pressSlip();
+    ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; }, 10000));
+    test::settle();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == QStringLiteral("Slip printed"); }, 10000));
+    EXPECT_EQ(prints(), 2) << "the yes prints it once more";
+
+    // Printed, the next press prints at once.
+    test::runTask(onPrintServiceOrderCasePrint(box, ServiceOrderPrintTypeENUM::intakeSlip, papers));
+    EXPECT_EQ(prints(), 3);
+    EXPECT_EQ(question(), nullptr);
 }
 
 TEST_F(ServiceCasePapersEndToEnd, ADamageReportWithTwoPhotosOpensAsPdfAndIsEmailedAndAnUnknownOutcomeSurvivesReopening)

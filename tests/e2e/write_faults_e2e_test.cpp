@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QWidget>
@@ -44,6 +48,8 @@
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/models/asset/asset_create_request.h"
+#include "data/models/asset/asset_response.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
@@ -56,6 +62,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/accounting_repository.h"
+#include "data/repository/asset_repository.h"
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
@@ -114,14 +121,20 @@
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_cubit.h"
+#include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
+#include "service/service_order_case/images/service_order_case_images_cubit.h"
+#include "service/service_order_case/move/service_order_case_move_cubit.h"
 #include "service/service_order_case/papers/service_order_case_papers_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
+#include "service/service_order_case/portal_link/service_order_case_portal_link_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/terms/service_order_terms_cubit.h"
+#include "service/service_order_case/terms/service_order_terms_signing_cubit.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
@@ -319,7 +332,16 @@ enum class Kind {
     handlingStatus,
     shippingBooked,
     shippingLabelPrint,
-    handlingCompleted
+    handlingCompleted,
+    assetAdded,
+    assetFileSent,
+    assetRenamed,
+    assetRemoved,
+    checklistAnswered,
+    caseMoved,
+    termsAccepted,
+    termsVoided,
+    portalLinkReplaced
 };
 
 const char* nameOf(Fault f)
@@ -638,6 +660,24 @@ const char* nameOf(Kind k)
         return "shippingLabelPrint";
     case Kind::handlingCompleted:
         return "handlingCompleted";
+    case Kind::assetAdded:
+        return "assetAdded";
+    case Kind::assetFileSent:
+        return "assetFileSent";
+    case Kind::assetRenamed:
+        return "assetRenamed";
+    case Kind::assetRemoved:
+        return "assetRemoved";
+    case Kind::checklistAnswered:
+        return "checklistAnswered";
+    case Kind::caseMoved:
+        return "caseMoved";
+    case Kind::termsAccepted:
+        return "termsAccepted";
+    case Kind::termsVoided:
+        return "termsVoided";
+    case Kind::portalLinkReplaced:
+        return "portalLinkReplaced";
     }
     return "";
 }
@@ -935,6 +975,24 @@ const char* operationOf(Kind k)
         return "printProfraktLabelForOrder";
     case Kind::handlingCompleted:
         return "updateOrderHandling";
+    case Kind::assetAdded:
+        return "createAsset";
+    case Kind::assetFileSent:
+        return "uploadAsset";
+    case Kind::assetRenamed:
+        return "updateAsset";
+    case Kind::assetRemoved:
+        return "deleteAsset";
+    case Kind::checklistAnswered:
+        return "updateServiceOrderChecklistAnswer";
+    case Kind::caseMoved:
+        return "moveServiceOrder";
+    case Kind::termsAccepted:
+        return "createServiceOrderTermsAcceptance";
+    case Kind::termsVoided:
+        return "voidServiceOrderTermsAcceptance";
+    case Kind::portalLinkReplaced:
+        return "regenerateServiceOrderPortalToken";
     }
     return "";
 }
@@ -1086,7 +1144,16 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::handlingStatus,
                               Kind::shippingBooked,
                               Kind::shippingLabelPrint,
-                              Kind::handlingCompleted};
+                              Kind::handlingCompleted,
+                              Kind::assetAdded,
+                              Kind::assetFileSent,
+                              Kind::assetRenamed,
+                              Kind::assetRemoved,
+                              Kind::checklistAnswered,
+                              Kind::caseMoved,
+                              Kind::termsAccepted,
+                              Kind::termsVoided,
+                              Kind::portalLinkReplaced};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -5503,6 +5570,212 @@ protected:
         EXPECT_LE(sent(op), 2) << "sent again once, on the seller's ask";
     }
 
+    // ---- A case's pictures through the images' controller, and a checklist answer through the
+    // checklist card's controller beside the case's
+
+    void assetWriteOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-2");
+        ServiceRepository service = repositories.serviceRepository();
+        AssetRepository assets = repositories.assetRepository();
+        const auto png = [](const QColor& color) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(color);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        if (kind == Kind::assetRenamed || kind == Kind::assetRemoved) {
+            const QString seeded = newClientUid();
+            runTask(assets.createAsset(
+                AssetCreateRequest::forServiceOrder(QStringLiteral("framgaffel.png"), seeded, uid), kTenant));
+            runTask(assets.uploadAsset(seeded, png(Qt::red), kTenant));
+        }
+        ServiceOrderCaseImagesCubit::Reread reread = [service,
+                                                      uid]() -> QCoro::Task<std::optional<QList<ServiceOrderAsset>>> {
+            auto reading = service.getServiceOrder(uid, kStore, kTenant);
+            const ServiceOrder read = co_await std::move(reading);
+            co_return read.assets;
+        };
+        const std::optional<ServiceOrder> held = storedCase(uid);
+        ASSERT_TRUE(held);
+        auto images =
+            std::make_shared<ServiceOrderCaseImagesCubit>(assets, held->assets, false, reread, uid, users.user());
+        const auto closing = qScopeGuard([&] { images->close(); });
+        images->onInit();
+        // Each picture of the case as its name and its file's size.
+        const auto figure = [](const QList<ServiceOrderAsset>& list) {
+            QStringList out;
+            for (const ServiceOrderAsset& a : list)
+                out << a.name + u':' + a.size;
+            out.sort();
+            return out.join(u',');
+        };
+        auto stored = [&] {
+            const std::optional<ServiceOrder> c = storedCase(uid);
+            return c ? figure(c->assets) : QStringLiteral("none");
+        };
+        auto shown = [&] { return figure(images->state().assets); };
+        std::function<void()> write;
+        QString landed;
+        switch (kind) {
+        case Kind::assetAdded:
+        case Kind::assetFileSent: {
+            const QByteArray bytes = png(Qt::green);
+            const QString path = pictures.filePath(QStringLiteral("bremseskive.png"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            landed = QStringLiteral("bremseskive.png:") + QString::number(bytes.size());
+            write = [&, path] { runTask(images->onFilesAdded({PickedFile{path, QStringLiteral("image/png")}})); };
+            break;
+        }
+        case Kind::assetRenamed:
+            landed = QStringLiteral("framgaffel foran.png:") + images->state().assets.first().size;
+            write = [&] {
+                runTask(images->onRenamed(images->state().assets.first(), QStringLiteral("framgaffel foran.png")));
+            };
+            break;
+        case Kind::assetRemoved:
+            write = [&] { runTask(images->onRemoved(images->state().assets.first())); };
+            break;
+        default:
+            FAIL() << "no picture write for " << nameOf(kind);
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
+    }
+
+    void checklistAnswerOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-1");
+        const QString jobType = QStringLiteral("service-job-battery");
+        const QString item = QStringLiteral("Batteriet ladet og testet");
+        auto caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            repositories.serviceRepository(), repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, uid, kStore, users.user());
+        const auto closing = qScopeGuard([&] { caseCubit->close(); });
+        runTask(caseCubit->onInit());
+        ASSERT_TRUE(caseCubit->state().serviceOrder.data);
+        std::shared_ptr<ServiceOrderChecklistCardCubit> card =
+            makeServiceOrderCaseChecklistCubit(caseCubit, users.user());
+        const auto closingCard = qScopeGuard([&] { card->close(); });
+        card->onCaseRead(*caseCubit->state().serviceOrder.data);
+        const auto figure = [&](const std::optional<ServiceOrder>& c) {
+            if (!c)
+                return QStringLiteral("none");
+            for (const ServiceOrderChecklistAnswer& a : c->checklistAnswers)
+                if (a.serviceJobTypeUid == jobType && a.item == item)
+                    return a.checked ? QStringLiteral("checked") : QStringLiteral("unchecked");
+            return QStringLiteral("unanswered");
+        };
+        writeOnce(
+            Kind::checklistAnswered, fault, [&] { return figure(storedCase(uid)); },
+            [&] { return figure(caseCubit->state().serviceOrder.data); },
+            [&] { runTask(card->onAnswered(std::nullopt, true, item, std::nullopt, jobType)); },
+            QStringLiteral("checked"));
+    }
+
+    // A case given a workshop through the move dialog's controller.
+    void caseMoveOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-2");
+        auto move = std::make_shared<ServiceOrderCaseMoveCubit>(ServiceOrderCaseMoveFacts{}, kStore, uid,
+                                                                repositories.serviceRepository(),
+                                                                repositories.tenantRepository(), users.user());
+        const auto closing = qScopeGuard([&] { move->close(); });
+        runTask(move->onInit());
+        ASSERT_TRUE(move->state().hasFacts());
+        move->onWorkshopPicked(QStringLiteral("store-demo-2"));
+        move->onLocationPicked(kStore);
+        const auto workshop = [](const std::optional<ServiceOrder>& c) {
+            return c ? QStringLiteral("workshop ") + c->workshopStoreUid : QStringLiteral("none");
+        };
+        writeOnce(
+            Kind::caseMoved, fault, [&] { return workshop(storedCase(uid)); },
+            [&] {
+                const ServiceOrderCaseMoveState& s = move->state();
+                return workshop(s.moveWrite.isComplete() ? s.moveWrite.result : s.serviceOrder.data);
+            },
+            [&] { runTask(move->onSaved()); }, QStringLiteral("workshop store-demo-2"));
+    }
+
+    // The customer's acceptance of a case's terms, recorded at the counter through the signing
+    // dialog's controller, and voided through the terms' controller.
+    void termsWriteOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-2");
+        ServiceRepository service = repositories.serviceRepository();
+        const QString acceptanceUid = newClientUid();
+        if (kind == Kind::termsVoided) {
+            ServiceTermsAcceptanceCreate create;
+            create.acceptanceUid = acceptanceUid;
+            create.method = ServiceTermsAcceptanceMethodENUM::inStore;
+            runTask(service.createServiceOrderTermsAcceptance(create, uid, kStore, kTenant));
+        }
+        const auto terms = [](bool accepted) { return accepted ? QStringLiteral("accepted") : QStringLiteral("open"); };
+        auto stored = [&] {
+            const std::optional<ServiceOrder> c = storedCase(uid);
+            return c ? terms(c->termsAccepted) : QStringLiteral("none");
+        };
+        if (kind == Kind::termsAccepted) {
+            auto signing = std::make_shared<ServiceOrderTermsSigningCubit>(nullptr, kStore, uid, service, users.user());
+            const auto closing = qScopeGuard([&] { signing->close(); });
+            writeOnce(
+                kind, fault, stored, [&] { return terms(signing->state().isFinal()); },
+                [&] { runTask(signing->onAcceptedWithoutSignature()); }, terms(true));
+            return;
+        }
+        const std::optional<ServiceOrder> held = storedCase(uid);
+        ASSERT_TRUE(held && held->termsAccepted);
+        auto termsCubit = std::make_shared<ServiceOrderTermsCubit>(*held, kStore, service, users.user());
+        const auto closing = qScopeGuard([&] { termsCubit->close(); });
+        runTask(termsCubit->onInit());
+        writeOnce(
+            kind, fault, stored, [&] { return terms(termsCubit->state().serviceOrder.termsAccepted); },
+            [&] { runTask(termsCubit->onAcceptanceVoided(acceptanceUid, QStringLiteral("Feil kunde på saken"))); },
+            terms(false));
+    }
+
+    // The case's portal link replaced and sent by SMS through the portal-link dialog's controller;
+    // the case is read as that dialog has it read. Any failure ends the dialog's use.
+    void portalLinkOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-demo-2");
+        ServiceRepository service = repositories.serviceRepository();
+        auto caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            service, repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, uid, kStore, users.user());
+        const auto closing = qScopeGuard([&] { caseCubit->close(); });
+        runTask(caseCubit->onInit());
+        ASSERT_TRUE(caseCubit->state().notifications.data);
+        auto link = std::make_shared<ServiceOrderCasePortalLinkCubit>(ServiceOrderPortalLinkModeENUM::replace,
+                                                                      QList<MessageTypeENUM>{MessageTypeENUM::sms},
+                                                                      users.user(), service, uid, kStore);
+        const auto closingLink = qScopeGuard([&] { link->close(); });
+        const QString landed = QString::number(storedCaseRows("notifications", uid).size() + 1);
+        writeOnce(
+            Kind::portalLinkReplaced, fault,
+            [&] { return QString::number(storedCaseRows("notifications", uid).size()); },
+            [&] {
+                return QString::number(caseCubit->state().notifications.data.value_or(QList<Notification>{}).size());
+            },
+            [&] {
+                runTask(link->onSubmitted({MessageTypeENUM::sms}));
+                const auto& refusal = link->state().refusal.value;
+                if (refusal && refusal->kind == ServiceOrderPortalLinkRefusalENUM::unknown)
+                    runTask(caseCubit->onWriteAnswerLost(caseCubit->seen()));
+                else if (link->state().write.isComplete())
+                    runTask(caseCubit->onReread());
+                // A dialog whose write failed sends nothing again.
+                runTask(link->onSubmitted({MessageTypeENUM::sms}));
+            },
+            landed);
+    }
+
+    QTemporaryDir pictures;
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
     std::shared_ptr<SaleCubit> sale;
@@ -5863,6 +6136,33 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::handlingCompleted:
         orderHandlingOnce(c.kind, c.fault);
         break;
+    case Kind::assetAdded:
+        assetWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::assetFileSent:
+        assetWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::assetRenamed:
+        assetWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::assetRemoved:
+        assetWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::checklistAnswered:
+        checklistAnswerOnce(c.fault);
+        break;
+    case Kind::caseMoved:
+        caseMoveOnce(c.fault);
+        break;
+    case Kind::termsAccepted:
+        termsWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::termsVoided:
+        termsWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::portalLinkReplaced:
+        portalLinkOnce(c.fault);
+        break;
     }
 }
 
@@ -5900,19 +6200,10 @@ const char* const kNotDrivenYet[] = {
     "deleteOrderDelivery",
     "createOrderHandling",
     "deleteOrderHandling",
-    "moveServiceOrder",
     "submitServiceOrderChecklist",
-    "updateServiceOrderChecklistAnswer",
-    "createServiceOrderTermsAcceptance",
-    "voidServiceOrderTermsAcceptance",
     "createServiceOrderSigningSession",
-    "regenerateServiceOrderPortalToken",
     "revealServiceOrderSecret",
     "emailServiceOrderReport",
-    "createAsset",
-    "uploadAsset",
-    "updateAsset",
-    "deleteAsset",
 };
 
 TEST(WriteFaultsTable, DrivesEveryRowOfTheRegistryOrListsItAsNotDrivenYet)

@@ -169,7 +169,7 @@ constexpr WriteRow kRows[] = {
     // Workshop
     {"createServiceOrder", W::uid, "serviceOrderUid", "getServiceOrder", "Workshop", "duplicate refusal read back; the intake shows an unknown outcome until read"},
     {"updateServiceOrder", W::readBack, "", "getServiceOrder", "Workshop", kShownAsRead},
-    {"moveServiceOrder", W::readBack, "", "getServiceOrder", "Workshop", "the case is read: the store it is at is shown"},
+    {"moveServiceOrder", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back: moved, the move is done; else it is followed while the move may land, and sent again only when the user saves again"},
     {"assignServiceOrder", W::readBack, "", "getServiceOrder", "Workshop", kShownAsRead},
     {"createServiceOrderEvent", W::uid, "serviceEventUid", "getServiceOrder", "Workshop", "status change, note, shipment event: read back by uid"},
     {"updateServiceOrderEvent", W::readBack, "", "getServiceOrder", "Workshop", kShownAsRead},
@@ -177,14 +177,14 @@ constexpr WriteRow kRows[] = {
     {"updateServiceOrderItem", W::readBack, "", "getServiceOrder", "Workshop", kShownAsRead},
     {"deleteServiceOrderItem", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
     {"submitServiceOrderChecklist", W::uid, "serviceEventUid", "listServiceOrderEvents", "Workshop", "the case's log is read for the event's uid: one there is the checklist submitted; else the same checklist goes again under the same uid"},
-    {"updateServiceOrderChecklistAnswer", W::readBack, "", "getServiceOrder", "Workshop", kSameTwice},
+    {"updateServiceOrderChecklistAnswer", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back and followed while the answer may land; the same answer given twice is the same"},
     {"sendServiceOrderQuote", W::guard, "", "getServiceOrder", "Workshop", "the case is read: a quote it holds was sent"},
     {"recordServiceOrderQuoteDecision", W::readBack, "", "getServiceOrder", "Workshop", "the case is read: a decided quote is shown as decided"},
     {"withdrawServiceOrderQuote", W::readBack, "", "getServiceOrder", "Workshop", "the case is read: a withdrawn quote is shown as withdrawn"},
-    {"createServiceOrderTermsAcceptance", W::uid, "acceptanceUid", "getServiceOrder", "Workshop", kDuplicateReadBack},
-    {"voidServiceOrderTermsAcceptance", W::readBack, "", "getServiceOrder", "Workshop", kShownAsRead},
+    {"createServiceOrderTermsAcceptance", W::uid, "acceptanceUid", "getServiceOrder", "Workshop", "the case is read back: accepted, it counts as recorded, else it is followed while it may land; sent again under the same uid, a duplicate refusal counts as recorded"},
+    {"voidServiceOrderTermsAcceptance", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back: voided, the void is done; else it is followed while it may land"},
     {"createServiceOrderSigningSession", W::readBack, "", "getServiceOrder", "Workshop", "a new session replaces the one before; nothing else is booked"},
-    {"regenerateServiceOrderPortalToken", W::readBack, "", "getServiceOrder", "Workshop", "a new link replaces the one before; the case is read"},
+    {"regenerateServiceOrderPortalToken", W::readBack, "", "getServiceOrder", "Workshop", "a new link replaces the one before; after any failure the dialog sends nothing again, and after a lost answer the case is read back and followed while it may land"},
     {"sendServiceOrderMessage", W::guard, "", "getServiceOrder", "Workshop", "no answer: the message may have gone; the user is asked before it is sent again"},
     {"createServiceOrderSecret", W::uid, "secretUid", "getServiceOrder", "Workshop", kDuplicateReadBack},
     {"revealServiceOrderSecret", W::readBack, "", "", "Workshop", "a reveal shows the value again and logs the view again; nothing else is booked"},
@@ -208,10 +208,10 @@ constexpr WriteRow kRows[] = {
     {"receiveServiceShipment", W::readBack, "", "getServiceShipment", "Workshop", "the box is read: a box received is shown as received"},
 
     // Images and files
-    {"createAsset", W::uid, "assetUid", "getServiceOrder", "Workshop", "after an unknown outcome it is sent once more by itself under the same asset uid: a duplicate refusal counts as made; else the asset is discarded and the failure shown"},
-    {"uploadAsset", W::readBack, "", "getServiceOrder", "Workshop", "after an unknown outcome the same bytes are sent once more by themselves to the same asset uid, which holds one file whatever lands"},
-    {"updateAsset", W::readBack, "", "getServiceOrder", "Workshop", kSameTwice},
-    {"deleteAsset", W::readBack, "", "getServiceOrder", "Workshop", kDeletedTwice},
+    {"createAsset", W::uid, "assetUid", "getServiceOrder", "Workshop", "after an unknown outcome the case is read back for the asset and followed while it may land; once it is there its file is sent; nothing is sent again by itself"},
+    {"uploadAsset", W::readBack, "", "getServiceOrder", "Workshop", "after an unknown outcome the case is read back for the asset's file and followed while it may land; nothing is sent again by itself"},
+    {"updateAsset", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back: changed, the change is done; else the pictures follow the case while it may land"},
+    {"deleteAsset", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back: a picture that is gone was deleted; else the pictures follow the case while it may land"},
 };
 
 constexpr PostRead kPostReads[] = {

@@ -2,6 +2,7 @@
 
 #include "core/state/spawn.h"
 #include "data/models/service/service_order_records.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
@@ -146,14 +147,22 @@ QCoro::Task<AsyncState<>> ServiceOrderChecklistCardCubit::onAnswered(std::option
     request.item = item;
     request.checked = checked;
     const QString caseUid = state().serviceOrder->serviceOrderUid;
-    auto writing = AsyncState<>::guard([self, request, caseUid]() -> QCoro::Task<void> {
+    auto lost = std::make_shared<bool>(false);
+    auto writing = AsyncState<>::guard([self, request, caseUid, lost]() -> QCoro::Task<void> {
         auto call = self->m_repository.updateServiceOrderChecklistAnswer(request, caseUid, self->m_user.storeUid,
                                                                          self->m_user.tenantUid);
-        co_await std::move(call);
+        try {
+            co_await std::move(call);
+        } catch (...) {
+            *lost = isWriteOutcomeUnknown(std::current_exception());
+            throw;
+        }
     });
     AsyncState<> written = co_await std::move(writing);
     if (written.isError()) {
         setGiven(key, std::nullopt);
+        if (*lost && m_callbacks.onWriteAnswerLost)
+            m_callbacks.onWriteAnswerLost();
         co_return written;
     }
     setGiven(key, ServiceOrderChecklistGiven{checked, checked, false, state().serviceOrder});
@@ -185,6 +194,10 @@ makeServiceOrderCaseChecklistCubit(const std::shared_ptr<ServiceOrderCaseCubit>&
     callbacks.onCaseWritten = [weak] {
         if (auto c = weak.lock())
             spawn(c->onCaseWritten(), QStringLiteral("checklist answer reread"));
+    };
+    callbacks.onWriteAnswerLost = [weak] {
+        if (auto c = weak.lock())
+            spawn(c->onWriteAnswerLost(c->seen()), QStringLiteral("checklist answer lost"));
     };
     callbacks.onStatusWritten = [weak]() -> QCoro::Task<void> {
         if (auto c = weak.lock()) {

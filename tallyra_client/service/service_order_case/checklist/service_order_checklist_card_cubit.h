@@ -52,6 +52,8 @@ struct ServiceOrderChecklistCardState {
 // What the card calls on the case's controller.
 struct ServiceOrderChecklistCardCallbacks {
     std::function<void()> onCaseWritten{};
+    // An answer's write whose answer was lost: the case is read back and followed while it may land.
+    std::function<void()> onWriteAnswerLost{};
     std::function<QCoro::Task<void>()> onStatusWritten{};
     std::function<bool()> onStatusWriteStarted{};
     std::function<void()> onStatusWriteEnded{};

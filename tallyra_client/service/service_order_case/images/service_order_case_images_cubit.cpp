@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
@@ -292,11 +293,17 @@ QCoro::Task<void> ServiceOrderCaseImagesCubit::reread(QString removedAssetUid, Q
     if (!m_reread)
         co_return;
     auto reading = m_reread();
-    const std::optional<QList<ServiceOrderAsset>> read = co_await std::move(reading);
+    std::optional<QList<ServiceOrderAsset>> read = co_await std::move(reading);
     if (!read)
         co_return;
+    showAssets(std::move(*read), removedAssetUid, wantedAssetUid);
+}
+
+void ServiceOrderCaseImagesCubit::showAssets(QList<ServiceOrderAsset> read, const QString& removedAssetUid,
+                                             const QString& wantedAssetUid)
+{
     QList<ServiceOrderAsset> list;
-    for (const ServiceOrderAsset& a : *read)
+    for (const ServiceOrderAsset& a : read)
         if (removedAssetUid.isEmpty() || a.assetUid != removedAssetUid)
             list.append(a);
     ServiceOrderCaseImagesState next = state();
@@ -305,6 +312,69 @@ QCoro::Task<void> ServiceOrderCaseImagesCubit::reread(QString removedAssetUid, Q
     next.assets = std::move(list);
     emit(next);
     loadInView();
+}
+
+QCoro::Task<QList<ServiceOrderAsset>> ServiceOrderCaseImagesCubit::readAssets()
+{
+    auto self = selfPtr(this);
+    if (!m_reread)
+        throw std::runtime_error("no case to read");
+    auto reading = m_reread();
+    std::optional<QList<ServiceOrderAsset>> read = co_await std::move(reading);
+    if (!read)
+        throw std::runtime_error("the case is not loaded");
+    co_return std::move(*read);
+}
+
+QCoro::Task<bool> ServiceOrderCaseImagesCubit::landedAfterLostAnswer(QList<ServiceOrderAsset> before)
+{
+    auto self = selfPtr(this);
+    m_landingLook.stop();
+    try {
+        auto rereading = reread();
+        co_await std::move(rereading);
+    } catch (...) {}
+    if (isClosed() || state().assets != before)
+        co_return !isClosed();
+    lookUntilChangedWhileOpen<QList<ServiceOrderAsset>>(
+        *this, m_landingLook, std::move(before), [](ServiceOrderCaseImagesCubit& c) { return c.readAssets(); },
+        [](ServiceOrderCaseImagesCubit& c, QList<ServiceOrderAsset> now) { c.showAssets(std::move(now)); });
+    co_return false;
+}
+
+QCoro::Task<bool>
+ServiceOrderCaseImagesCubit::stepLandedAfterLostAnswer(std::function<bool(const QList<ServiceOrderAsset>&)> landed)
+{
+    auto self = selfPtr(this);
+    m_landingLook.stop();
+    try {
+        auto rereading = reread();
+        co_await std::move(rereading);
+    } catch (...) {}
+    if (isClosed())
+        co_return false;
+    if (landed(state().assets))
+        co_return true;
+    auto gate = std::make_shared<ServiceOrderCaseUploadGate>();
+    m_landingGate = gate;
+    lookUntilChangedWhileOpen<QList<ServiceOrderAsset>>(
+        *this, m_landingLook, state().assets, [](ServiceOrderCaseImagesCubit& c) { return c.readAssets(); },
+        [gate](ServiceOrderCaseImagesCubit& c, QList<ServiceOrderAsset> now) {
+            c.showAssets(std::move(now));
+            gate->openGate();
+        },
+        [gate](ServiceOrderCaseImagesCubit&, bool) { gate->openGate(); });
+    auto waiting = gate->waitOpen();
+    co_await std::move(waiting);
+    co_return !isClosed() && landed(state().assets);
+}
+
+void ServiceOrderCaseImagesCubit::close()
+{
+    m_landingLook.stop();
+    if (m_landingGate)
+        m_landingGate->openGate();
+    Cubit::close();
 }
 
 void ServiceOrderCaseImagesCubit::addProblem(ServiceOrderCaseImageProblem problem)
@@ -404,20 +474,16 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::create(PickedFi
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!serviceSendWithoutUidOutcomeIsUnknown(failure))
+    if (!isWriteOutcomeUnknown(failure))
         co_return exceptionMessage(failure);
-    serviceReportUnexpectedError(failure, QStringLiteral("case asset create"));
-    try {
-        auto again = m_repository.createAsset(request, m_user.tenantUid);
-        co_await std::move(again);
+    // It may have made the asset: the case is read back, and followed while it may land; nothing
+    // is sent again.
+    auto judging = stepLandedAfterLostAnswer([assetUid](const QList<ServiceOrderAsset>& assets) {
+        return std::any_of(assets.begin(), assets.end(),
+                           [&](const ServiceOrderAsset& a) { return a.assetUid == assetUid; });
+    });
+    if (co_await std::move(judging))
         co_return std::nullopt;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (isDuplicateUidError(failure))
-        co_return std::nullopt;
-    auto discarding = discard(assetUid);
-    co_await std::move(discarding);
     co_return exceptionMessage(failure);
 }
 
@@ -438,16 +504,17 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::sendFile(Picked
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!serviceSendWithoutUidOutcomeIsUnknown(failure))
+    if (!isWriteOutcomeUnknown(failure))
         co_return exceptionMessage(failure);
-    serviceReportUnexpectedError(failure, QStringLiteral("case asset upload"));
-    try {
-        auto again = m_repository.uploadAsset(assetUid, *read.bytes, m_user.tenantUid);
-        co_await std::move(again);
+    // The asset holding a file of the bytes' size has it.
+    const QString size = QString::number(read.bytes->size());
+    auto judging = stepLandedAfterLostAnswer([assetUid, size](const QList<ServiceOrderAsset>& assets) {
+        return std::any_of(assets.begin(), assets.end(),
+                           [&](const ServiceOrderAsset& a) { return a.assetUid == assetUid && a.size == size; });
+    });
+    if (co_await std::move(judging))
         co_return std::nullopt;
-    } catch (...) {
-        co_return exceptionMessage(std::current_exception());
-    }
+    co_return exceptionMessage(failure);
 }
 
 QCoro::Task<void> ServiceOrderCaseImagesCubit::discard(QString assetUid)
@@ -515,6 +582,7 @@ ServiceOrderCaseImagesCubit::updateAsset(QString assetUid, AssetUpdateRequest re
                                          std::function<void(ServiceOrderCaseImagesState&)> undo)
 {
     auto self = selfPtr(this);
+    const QList<ServiceOrderAsset> before = state().assets;
     std::exception_ptr failure;
     try {
         auto updating = m_repository.updateAsset(assetUid, request, m_user.tenantUid);
@@ -527,7 +595,12 @@ ServiceOrderCaseImagesCubit::updateAsset(QString assetUid, AssetUpdateRequest re
         undo(back);
         back.write = AsyncState<>::idle();
         emit(back);
-        if (serviceOrderCaseAssetIsGone(failure)) {
+        if (isWriteOutcomeUnknown(failure)) {
+            // It may have changed the asset all the same: shown as the case holds it.
+            auto judging = landedAfterLostAnswer(before);
+            if (co_await std::move(judging))
+                co_return std::nullopt;
+        } else if (serviceOrderCaseAssetIsGone(failure)) {
             auto rereading = reread();
             co_await std::move(rereading);
         }
@@ -606,6 +679,11 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::rereadAfterUnce
     }
     next.removal = AsyncState<>::idle();
     emit(next);
+    // Still listed: the removal may land yet, and the images follow the case until then.
+    if (isWriteOutcomeUnknown(failure) && !isClosed())
+        lookUntilChangedWhileOpen<QList<ServiceOrderAsset>>(
+            *this, m_landingLook, state().assets, [](ServiceOrderCaseImagesCubit& c) { return c.readAssets(); },
+            [](ServiceOrderCaseImagesCubit& c, QList<ServiceOrderAsset> now) { c.showAssets(std::move(now)); });
     co_return exceptionMessage(failure);
 }
 

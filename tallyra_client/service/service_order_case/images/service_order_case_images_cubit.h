@@ -22,6 +22,7 @@
 #include "data/models/service/service_order_records.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/asset_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -117,9 +118,20 @@ public:
     void onGridTileOpened(const QString& assetUid);
     void onGridTileFocused(const QString& assetUid);
     void onGridTilesInView(const QSet<QString>& assetUids);
+    void close() override;
 
 private:
     QCoro::Task<void> reread(QString removedAssetUid = {}, QString wantedAssetUid = {});
+    void showAssets(QList<ServiceOrderAsset> read, const QString& removedAssetUid = {},
+                    const QString& wantedAssetUid = {});
+    // The case's assets read again; throws when the case is not loaded.
+    QCoro::Task<QList<ServiceOrderAsset>> readAssets();
+    // After a write whose answer was lost: the images read again, and while they show no change
+    // looked at until the write may have landed. True when the read shows it landed.
+    QCoro::Task<bool> landedAfterLostAnswer(QList<ServiceOrderAsset> before);
+    // The same for a step of an upload, which waits: true once the images show landed() (read back
+    // at once, else looked at while the step may land), false when its time has passed.
+    QCoro::Task<bool> stepLandedAfterLostAnswer(std::function<bool(const QList<ServiceOrderAsset>&)> landed);
     // Sends one change of an asset and reads the images again: none once written, else the
     // failure's text after `undo` and the write's end are shown (and the images read again when
     // the asset has gone).
@@ -149,6 +161,9 @@ private:
     QSet<QString> m_gridTilesInView;
     std::shared_ptr<ServiceOrderCaseUploadGate> m_chainTail;
     int m_batchCount = 0;
+    LandingLook m_landingLook;
+    // Opened when the look an upload step waits on ends, or the cubit closes.
+    std::shared_ptr<ServiceOrderCaseUploadGate> m_landingGate;
 };
 
 // Whether a refusal says the asset is gone.

@@ -1,5 +1,6 @@
 #include "service/service_order_case/move/service_order_case_move_cubit.h"
 
+#include "core/diagnostics/exception_message.h"
 #include "data/models/service/service_settings.h"
 
 namespace tallyra {
@@ -213,14 +214,55 @@ QCoro::Task<void> ServiceOrderCaseMoveCubit::onSaved()
     s.hasAttemptedMove = true;
     emit(s);
     const ServiceOrderMoveChange sent = *change;
-    auto writing = AsyncState<ServiceOrder>::guard([self, sent] {
-        return self->m_service.moveServiceOrder(self->m_serviceOrderUid, self->m_storeUid, self->m_user.tenantUid,
-                                                sent.storeUid, sent.workshopStoreUid, sent.locationStoreUid);
-    });
-    const AsyncState<ServiceOrder> written = co_await std::move(writing);
+    const ServiceOrder before = *state().serviceOrder.data;
+    std::optional<ServiceOrder> moved;
+    std::exception_ptr failure;
+    try {
+        auto writing = m_service.moveServiceOrder(m_serviceOrderUid, m_storeUid, m_user.tenantUid, sent.storeUid,
+                                                  sent.workshopStoreUid, sent.locationStoreUid);
+        moved = co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const auto hasMoved = [before](const ServiceOrder& now) {
+        return ServiceOrderMoveStores::of(now) != ServiceOrderMoveStores::of(before);
+    };
+    std::function<QCoro::Task<ServiceOrder>()> read = [self] {
+        return self->m_service.getServiceOrder(self->m_serviceOrderUid, self->m_storeUid, self->m_user.tenantUid);
+    };
+    std::optional<ServiceOrder> held;
+    if (failure) {
+        // It may have moved the case all the same.
+        auto reading = readBackAfter<ServiceOrder>(failure, read);
+        held = co_await std::move(reading);
+        if (held && hasMoved(*held))
+            moved = held;
+    }
     s = self->state();
-    s.moveWrite = written;
+    s.moveWrite = moved ? AsyncState<ServiceOrder>::complete(*moved)
+                        : AsyncState<ServiceOrder>::failed(exceptionMessage(failure));
     self->emit(s);
+    if (moved || !isWriteOutcomeUnknown(failure) || isClosed())
+        co_return;
+    // Not moved yet: followed while the move may land, and done once it shows.
+    lookUntilChangedWhileOpen<ServiceOrder>(
+        *this, m_landingLook, held.value_or(before),
+        [](ServiceOrderCaseMoveCubit& c) {
+            return c.m_service.getServiceOrder(c.m_serviceOrderUid, c.m_storeUid, c.m_user.tenantUid);
+        },
+        [hasMoved](ServiceOrderCaseMoveCubit& c, ServiceOrder now) {
+            if (!hasMoved(now) || c.state().isLocked())
+                return;
+            ServiceOrderCaseMoveState done = c.state();
+            done.moveWrite = AsyncState<ServiceOrder>::complete(std::move(now));
+            c.emit(done);
+        });
+}
+
+void ServiceOrderCaseMoveCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 QMap<QString, QString> ServiceOrderCaseMoveCubit::organizationNames() const

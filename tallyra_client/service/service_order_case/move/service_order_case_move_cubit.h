@@ -20,6 +20,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/tenant_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/service_order_case/rules/service_order_case_move.h"
 
 namespace tallyra {
@@ -86,6 +87,7 @@ public:
     void onLocationPicked(QString uid);
     QCoro::Task<void> onSaved();
     QMap<QString, QString> organizationNames() const;
+    void close() override;
 
 private:
     QCoro::Task<void> readCase();
@@ -97,6 +99,7 @@ private:
     ServiceRepository m_service;
     TenantRepository m_tenant;
     TallyraUser m_user;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

@@ -14,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "widgets/banner.h"
+#include "widgets/create_dialog.h"
 #include "widgets/loading_overlay.h"
 
 namespace tallyra {
@@ -131,21 +132,26 @@ QCoro::Task<ServiceIntakePrint> ServiceOrderCasePapersCubit::onPrinted(ServiceOr
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) {
-        emit(state().copyWithPrint(type, false, Wrapped<QString>{printerUid}));
+    const bool unknown = failure && serviceIntakeOutcomeIsUnknown(failure);
+    ServiceOrderCasePapersState next =
+        failure ? state().copyWithPrint(type, false) : state().copyWithPrint(type, false, Wrapped<QString>{printerUid});
+    // A refusal leaves an earlier lost print as it was.
+    if (!failure || unknown)
+        next.prints[type].mayHaveGone = unknown;
+    emit(next);
+    if (!failure)
         co_return ServiceIntakePrint{ServiceIntakePrintStateENUM::printed, printerUid, QString()};
-    }
-    emit(state().copyWithPrint(type, false));
-    const bool unknown = serviceIntakeOutcomeIsUnknown(failure);
     co_return ServiceIntakePrint{unknown ? ServiceIntakePrintStateENUM::unknown : ServiceIntakePrintStateENUM::failed,
                                  printerUid, exceptionMessage(failure)};
 }
 
-QCoro::Task<void> onPrintServiceOrderCasePrint(QWidget* context, ServiceOrderPrintTypeENUM type,
-                                               std::shared_ptr<ServiceOrderCasePapersCubit> papers, bool choosesPrinter)
+namespace {
+
+QCoro::Task<void> printServiceOrderCasePaper(QPointer<QWidget> view, ServiceOrderPrintTypeENUM type,
+                                             std::shared_ptr<ServiceOrderCasePapersCubit> papers, bool choosesPrinter)
 {
-    QPointer<QWidget> view(context);
-    if (!papers || papers->state().printOf(type).isPrinting)
+    QWidget* context = view;
+    if (!context || !papers || papers->state().printOf(type).isPrinting)
         co_return;
     GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(context);
     AsyncData<QList<Printer>> printers = papers->state().printOf(type).printers;
@@ -201,6 +207,31 @@ QCoro::Task<void> onPrintServiceOrderCasePrint(QWidget* context, ServiceOrderPri
     case ServiceIntakePrintStateENUM::printing:
         break;
     }
+}
+
+} // namespace
+
+QCoro::Task<void> onPrintServiceOrderCasePrint(QWidget* context, ServiceOrderPrintTypeENUM type,
+                                               std::shared_ptr<ServiceOrderCasePapersCubit> papers, bool choosesPrinter)
+{
+    QPointer<QWidget> view(context);
+    if (!papers || papers->state().printOf(type).isPrinting)
+        co_return;
+    if (!papers->state().printOf(type).mayHaveGone) {
+        auto printing = printServiceOrderCasePaper(view, type, papers, choosesPrinter);
+        co_await std::move(printing);
+        co_return;
+    }
+    // The earlier paper may have printed: another only on the user's yes, one question at a time.
+    if (context->property("tallyraAskingToSendAgain").toBool())
+        co_return;
+    context->setProperty("tallyraAskingToSendAgain", true);
+    std::function<QCoro::Task<void>()> print = [view, type, papers, choosesPrinter] {
+        return printServiceOrderCasePaper(view, type, papers, choosesPrinter);
+    };
+    auto asking = askThenSendAgainTask(view, ServiceIntakePrintTypeX::printLabel(type),
+                                       AppLocalizations::current().printAgainAfterLostAnswer(), std::move(print));
+    co_await std::move(asking);
 }
 
 } // namespace tallyra

@@ -51,6 +51,8 @@ struct ServiceOrderCasePrint {
     AsyncData<QList<Printer>> printers{};
     Wrapped<QString> printerUid{};
     bool isPrinting = false;
+    // The last print's answer was lost: it may have printed.
+    bool mayHaveGone = false;
 
     ServiceOrderCasePrint copyWith(std::optional<bool> isPrinting = std::nullopt,
                                    std::optional<Wrapped<QString>> printerUid = std::nullopt,

@@ -546,6 +546,27 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::failedWrite(std::exception_ptr 
     co_return AsyncState<>::failed(exceptionMessage(failure));
 }
 
+template <class T>
+QCoro::Task<ServiceOrderCaseCubit::CaseWrite<T>>
+ServiceOrderCaseCubit::attemptWrite(QCoro::Task<T> write, ServiceOrderCaseSeen before,
+                                    bool (*countsAsWritten)(const std::exception_ptr&))
+{
+    auto self = selfPtr(this);
+    CaseWrite<T> outcome;
+    // The failure is caught in there and dealt with here, outside any catch.
+    auto ending = detail::outcomeOf(write);
+    outcome.answer = co_await std::move(ending);
+    if (!outcome.answer.failed())
+        co_return outcome;
+    if (countsAsWritten && countsAsWritten(outcome.answer.failure)) {
+        outcome.countsAsWritten = true;
+        co_return outcome;
+    }
+    auto failing = failedWrite(outcome.answer.failure, std::move(before));
+    outcome.failed = co_await std::move(failing);
+    co_return outcome;
+}
+
 void ServiceOrderCaseCubit::close()
 {
     m_landingLook.stop();
@@ -559,19 +580,12 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::onFieldsUpdated(ServiceOrderUpd
     auto self = selfPtr(this);
     publish({.hasChanged = true});
     const ServiceOrderCaseSeen before = seen();
-    std::exception_ptr failure;
-    AsyncData<ServiceOrder> written;
-    try {
-        auto write = m_service.updateServiceOrder(update, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
-        ServiceOrder answer = co_await std::move(write);
-        written = AsyncData<ServiceOrder>::complete(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto failing = failedWrite(failure, before);
-        co_return co_await std::move(failing);
-    }
+    auto write = m_service.updateServiceOrder(update, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+    auto attempt = attemptWrite(std::move(write), before);
+    CaseWrite<ServiceOrder> outcome = co_await std::move(attempt);
+    if (outcome.failedToWrite())
+        co_return outcome.failed;
+    const auto written = AsyncData<ServiceOrder>::complete(outcome.answer.take());
     const auto& held = state().serviceOrder.data;
     ServiceOrderCaseStateChange change{.serviceOrder = written, .hasChanged = true};
     if (!held || held->orderUid != written.data->orderUid)
@@ -594,18 +608,12 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::onEventEdited(ServiceEvent even
     // A message to the customer stays where the customer sees it.
     update.visibility = event.eventType == ServiceEventTypeENUM::storeMessage ? VisibilityENUM::public_ : visibility;
     const ServiceOrderCaseSeen before = seen();
-    std::exception_ptr failure;
-    try {
-        auto write = m_service.updateServiceOrderEvent(update, event.serviceEventUid, m_serviceOrderUid,
-                                                       state().storeUid, m_user.tenantUid);
-        co_await std::move(write);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto failing = failedWrite(failure, before);
-        co_return co_await std::move(failing);
-    }
+    auto write = m_service.updateServiceOrderEvent(update, event.serviceEventUid, m_serviceOrderUid, state().storeUid,
+                                                   m_user.tenantUid);
+    auto attempt = attemptWrite(std::move(write), before);
+    const auto outcome = co_await std::move(attempt);
+    if (outcome.failedToWrite())
+        co_return outcome.failed;
     spawn(onReread(), QStringLiteral("ServiceOrderCaseCubit::onEventEdited"));
     co_return AsyncState<>::complete();
 }
@@ -616,19 +624,13 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::createEvent(ServiceEventCreate 
     auto self = selfPtr(this);
     publish({.hasChanged = true});
     const ServiceOrderCaseSeen before = seen();
-    std::exception_ptr failure;
-    try {
-        auto write = m_service.createServiceOrderEvent(create, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
-        co_await std::move(write);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto write = m_service.createServiceOrderEvent(create, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
     // A failed write keeps its key: sending the same entry again reuses its uid. A refusal of that
     // uid as taken means an earlier attempt was logged after all.
-    if (failure && !isDuplicateUidError(failure)) {
-        auto failing = failedWrite(failure, before);
-        co_return co_await std::move(failing);
-    }
+    auto attempt = attemptWrite(std::move(write), before, &isDuplicateUidError);
+    const auto outcome = co_await std::move(attempt);
+    if (outcome.failedToWrite())
+        co_return outcome.failed;
     keys->retire();
     spawn(onReread(), QStringLiteral("ServiceOrderCaseCubit::createEvent"));
     co_return AsyncState<>::complete();
@@ -689,21 +691,14 @@ QCoro::Task<void> ServiceOrderCaseCubit::onAssigned(std::optional<QString> assig
     publish({.assignWrite = AsyncState<>::inProgress(), .hasChanged = true});
     const QString uid = assignedUserUid.value_or(QString());
     const ServiceOrderCaseSeen before = seen();
-    std::exception_ptr failure;
-    AsyncData<ServiceOrder> written;
-    try {
-        auto write = m_service.assignServiceOrder(uid, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
-        ServiceOrder answer = co_await std::move(write);
-        written = AsyncData<ServiceOrder>::complete(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto failing = failedWrite(failure, before);
-        const AsyncState<> failed = co_await std::move(failing);
-        publish({.assignWrite = failed});
+    auto write = m_service.assignServiceOrder(uid, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+    auto attempt = attemptWrite(std::move(write), before);
+    CaseWrite<ServiceOrder> outcome = co_await std::move(attempt);
+    if (outcome.failedToWrite()) {
+        publish({.assignWrite = outcome.failed});
         co_return;
     }
+    const auto written = AsyncData<ServiceOrder>::complete(outcome.answer.take());
     publish({.serviceOrder = written, .assignWrite = AsyncState<>::complete(), .hasChanged = true});
     auto reread = onReread();
     co_await std::move(reread);

@@ -17,6 +17,7 @@
 
 #include "core/state/cubit.h"
 #include "core/state/single_flight.h"
+#include "core/state/wait_for_all.h"
 #include "data/models/service/service_order_requests.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/customer_repository.h"
@@ -134,6 +135,18 @@ private:
     QCoro::Task<ServiceOrderCaseSeen> readSeen() const;
     // A write's failure as its state; first the case is read back when the answer was lost.
     QCoro::Task<AsyncState<>> failedWrite(std::exception_ptr failure, ServiceOrderCaseSeen before);
+    // What a write ended with: its answer, or its failure with the state failedWrite made of it.
+    // A failure that counts as written is handed back without that.
+    template <class T>
+    struct CaseWrite {
+        TaskOutcome<T> answer;
+        AsyncState<> failed;
+        bool countsAsWritten = false;
+        bool failedToWrite() const { return answer.failed() && !countsAsWritten; }
+    };
+    template <class T>
+    QCoro::Task<CaseWrite<T>> attemptWrite(QCoro::Task<T> write, ServiceOrderCaseSeen before,
+                                           bool (*countsAsWritten)(const std::exception_ptr&) = nullptr);
     // The case answer, or the held case when the answer failed.
     AsyncData<ServiceOrder> caseKeptOnError(const AsyncData<ServiceOrder>& answer) const;
     QCoro::Task<void> latestRereadLanded();

@@ -2,6 +2,8 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
+#include "core/state/spawn.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_terms.h"
 
@@ -113,12 +115,41 @@ QCoro::Task<AsyncState<>> ServiceOrderTermsCubit::onAcceptanceVoided(QString acc
     } catch (...) {
         failure = std::current_exception();
     }
+    const ServiceOrder before = state().serviceOrder;
+    const QString caseUid = serviceOrderUid();
+    std::function<QCoro::Task<ServiceOrder>()> readCase = [self, caseUid] {
+        return self->m_repository.getServiceOrder(caseUid, self->m_storeUid, self->m_user.tenantUid);
+    };
     if (failure) {
+        // It may have voided it all the same: the case read back.
+        auto reading = readBackAfter<ServiceOrder>(failure, readCase);
+        const std::optional<ServiceOrder> held = co_await std::move(reading);
+        if (held && held->termsAccepted != before.termsAccepted)
+            updated = held;
+    }
+    if (failure && !updated) {
         const AsyncState<> refused = AsyncState<>::failed(exceptionMessage(failure));
         ServiceOrderTermsState next = state();
         next.voidWrite = refused;
         next.refusedVoidReason = reason;
         emit(next);
+        // Not voided yet: the terms follow the case while it may land.
+        if (isWriteOutcomeUnknown(failure) && !isClosed())
+            lookUntilChangedWhileOpen<bool>(
+                *this, m_landingLook, before.termsAccepted,
+                [caseUid](ServiceOrderTermsCubit& c) -> QCoro::Task<bool> {
+                    auto reading = c.m_repository.getServiceOrder(caseUid, c.m_storeUid, c.m_user.tenantUid);
+                    const ServiceOrder now = co_await std::move(reading);
+                    co_return now.termsAccepted;
+                },
+                [](ServiceOrderTermsCubit& c, bool) {
+                    ServiceOrderTermsState voided = c.state();
+                    voided.voidWrite = AsyncState<>::complete();
+                    voided.refusedVoidReason.clear();
+                    voided.hasChanged = true;
+                    c.emit(voided);
+                    spawn(c.onReread(), QStringLiteral("ServiceOrderTermsCubit.voided"));
+                });
         co_return refused;
     }
     ServiceOrderTermsState voided = state();
@@ -134,6 +165,12 @@ QCoro::Task<AsyncState<>> ServiceOrderTermsCubit::onAcceptanceVoided(QString acc
     next.voidWrite = AsyncState<>::complete();
     emit(next);
     co_return AsyncState<>::complete();
+}
+
+void ServiceOrderTermsCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 } // namespace tallyra

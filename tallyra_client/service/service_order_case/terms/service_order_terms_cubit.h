@@ -15,6 +15,7 @@
 #include "data/models/service/service_order_records.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -51,6 +52,7 @@ public:
     QCoro::Task<void> onAcceptanceRecorded();
     // Idle, changing nothing, while a void is written.
     QCoro::Task<AsyncState<>> onAcceptanceVoided(QString acceptanceUid, QString reason);
+    void close() override;
 
 private:
     QCoro::Task<AsyncData<QList<ServiceTermsAcceptance>>> readAcceptances();
@@ -59,6 +61,7 @@ private:
     QString m_storeUid;
     ServiceRepository m_repository;
     TallyraUser m_user;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

@@ -194,6 +194,17 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::record(ServiceTermsAcceptanceMe
     } catch (...) {
         failure = std::current_exception();
     }
+    // Whether the case holds the terms accepted.
+    const auto accepted = [](ServiceOrderTermsSigningCubit& c) -> QCoro::Task<bool> {
+        auto reading = c.m_repository.getServiceOrder(c.m_serviceOrderUid, c.m_storeUid, c.m_user.tenantUid);
+        const ServiceOrder read = co_await std::move(reading);
+        co_return read.termsAccepted;
+    };
+    // It may have been recorded all the same: the case read back.
+    auto readingBack = readBackAfter<bool>(failure, [self, accepted] { return accepted(*self); });
+    const std::optional<bool> heldAccepted = co_await std::move(readingBack);
+    if (heldAccepted.value_or(false))
+        failure = nullptr;
     // A retry refused for its uid: the first attempt was recorded after all.
     if (failure && !isDuplicateUidError(failure)) {
         const bool already = serviceOrderTermsAlreadyAccepted(failure);
@@ -205,8 +216,21 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::record(ServiceTermsAcceptanceMe
         if (already)
             next.outcome = ServiceOrderTermsSigningOutcomeENUM::alreadyAccepted;
         emit(next);
+        // Not there yet: followed while it may land, recorded once the case shows it.
+        if (heldAccepted && !isLetGo())
+            lookUntilChangedWhileOpen<bool>(
+                *this, m_landingLook, false, accepted, [](ServiceOrderTermsSigningCubit& c, bool now) {
+                    if (now && !c.state().isFinal() && !c.state().acceptanceWrite.isInProgress())
+                        c.recorded();
+                });
         co_return;
     }
+    recorded();
+}
+
+void ServiceOrderTermsSigningCubit::recorded()
+{
+    m_landingLook.stop();
     m_keys->retire();
     stopWaiting();
     ServiceOrderTermsSigningState next = state();
@@ -219,11 +243,13 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::record(ServiceTermsAcceptanceMe
 void ServiceOrderTermsSigningCubit::onClosed()
 {
     m_isClosed = true;
+    m_landingLook.stop();
     stopWaiting();
 }
 
 void ServiceOrderTermsSigningCubit::close()
 {
+    m_landingLook.stop();
     stopWaiting();
     Cubit::close();
 }

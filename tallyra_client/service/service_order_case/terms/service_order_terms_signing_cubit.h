@@ -17,6 +17,7 @@
 #include "data/models/service/service_order_records.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -81,6 +82,8 @@ public:
     const std::shared_ptr<ServiceIntakeIdempotencyKeys>& keys() const { return m_keys; }
 
 private:
+    // The acceptance counts as recorded: the keys retired and the waiting stopped.
+    void recorded();
     QCoro::Task<void> openSession();
     void waitForSignature(const ServiceOrderSigningSession& session);
     QCoro::Task<void> onPolled();
@@ -98,6 +101,7 @@ private:
     TimerHandle m_expiryTimer;
     bool m_isPolling = false;
     bool m_isClosed = false;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/elided_label.h"
 #include "widgets/small_views.h"
@@ -344,10 +346,22 @@ ServiceOrderIntakePrintAgainLineWidget::ServiceOrderIntakePrintAgainLineWidget(
         new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceIntakePrintAgain(), {}, options);
     m_button->setObjectName(QStringLiteral("ServiceIntakePrintAgainButton"));
     const bool printing = options.working;
-    m_button->setOnPressed([cubit, serviceOrder, type, printing] {
-        // Printing again may print twice: the line above says to check the printer first.
-        if (!printing)
+    const bool mayHaveGone = print.state == ServiceIntakePrintStateENUM::unknown;
+    QPointer<QWidget> self(this);
+    m_button->setOnPressed([cubit, serviceOrder, type, printing, mayHaveGone, self] {
+        if (printing || !self)
+            return;
+        if (!mayHaveGone) {
             spawn(cubit->onPrintAgainPressed(serviceOrder, type), QStringLiteral("intake print again"));
+            return;
+        }
+        // The earlier paper may have printed: another only on the user's yes, asked on the dialog.
+        QWidget* at = self;
+        if (GlobalDialog* dialog = dialogAround(at))
+            at = dialog;
+        askThenSendAgain(at, ServiceIntakePrintTypeX::printLabel(type),
+                         AppLocalizations::current().printAgainAfterLostAnswer(),
+                         [cubit, serviceOrder, type] { return cubit->onPrintAgainPressed(serviceOrder, type); });
     });
     row->addWidget(m_button, 0, Qt::AlignVCenter);
 }

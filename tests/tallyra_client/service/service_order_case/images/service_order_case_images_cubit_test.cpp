@@ -303,15 +303,19 @@ TEST_F(ServiceOrderCaseImagesCubitTest, TheRereadAfterTheRunShowsTheFirstNewFile
     EXPECT_EQ(cubit->state().assets.size(), 2);
 }
 
-TEST_F(ServiceOrderCaseImagesCubitTest, ATimedOutCreateWhoseRetryIsADuplicateCountsAsCreatedAndTheBytesGo)
+TEST_F(ServiceOrderCaseImagesCubitTest, ATimedOutCreateIsReadBackNotSentAgainAndTheBytesGoOnceTheCaseListsIt)
 {
     auto cubit = made({});
     client->scriptFailure("POST", kCaseAssets, std::make_exception_ptr(RequestTimedOutException()));
-    client->script("POST", kCaseAssets, 409, R"({"code":"ErrDuplicatePrimaryKey","message":"taken"})");
+    // The create landed: the case lists it.
+    rereadWith = [&]() -> std::optional<QList<ServiceOrderAsset>> {
+        ServiceOrderAsset made;
+        made.assetUid = createdUid(0);
+        made.name = QStringLiteral("a.jpg");
+        return QList<ServiceOrderAsset>{made};
+    };
     test::runTask(cubit->onFilesAdded({file("a.jpg", "aaa")}));
-    const auto creates = sentTo("POST", kCaseAssets);
-    ASSERT_EQ(creates.size(), 2);
-    EXPECT_EQ(createdUid(0), createdUid(1));
+    EXPECT_EQ(sentTo("POST", kCaseAssets).size(), 1) << "never sent again by itself";
     EXPECT_EQ(sentTo("POST", assetPath(createdUid(0))).size(), 1);
     EXPECT_TRUE(cubit->state().uploadProblems.isEmpty());
     EXPECT_EQ(sentMethod("DELETE", kCaseAssets).size(), 0);

@@ -790,6 +790,68 @@ TEST_F(ServiceIntakeFormFieldsViews, TheResultListsTheUnitsAndPrintsAFailedPaper
     EXPECT_EQ(closed, 1);
 }
 
+// A paper whose print answer was lost may have printed: printing it again asks first, and prints
+// only on the user's yes; a failed one prints again at once.
+TEST_F(ServiceIntakeFormFieldsViews, APaperWhosePrintAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
+{
+    ServiceOrder unit;
+    unit.serviceOrderUid = QStringLiteral("so-1");
+    unit.serviceNumber = QStringLiteral("S-1001");
+    change([&](ServiceOrderIntakeState& s) {
+        s.batch.receipt = {{QStringLiteral("row-1"), 1, QStringLiteral("SN-AB12"), unit}};
+        s.prints.insert(
+            "so-1",
+            {{ServiceOrderPrintTypeENUM::intakeSlip, {ServiceIntakePrintStateENUM::unknown, QStringLiteral("r-1"), {}}},
+             {ServiceOrderPrintTypeENUM::label,
+              {ServiceIntakePrintStateENUM::failed, QStringLiteral("l-1"), QStringLiteral("Paper out")}}});
+    });
+    auto* result = new ServiceOrderIntakeResultView(cubit, [] {}, {});
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(result);
+    window.resize(760, 460);
+    test::showActive(&window);
+    const auto prints = [&](const char* type) {
+        int n = 0;
+        for (const auto& sent : client->sent)
+            n += sent.method == QStringLiteral("POST") && sent.url.path().endsWith(QStringLiteral("/print"))
+                    && sent.bodyText().value_or(QString()).contains(QLatin1String(type))
+                ? 1
+                : 0;
+        return n;
+    };
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* l : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (l->isVisible())
+                return l;
+        return nullptr;
+    };
+    const auto againOf = [&](const char* type) {
+        auto* line = result->findChild<ServiceOrderIntakePrintAgainLineWidget*>(
+            QStringLiteral("ServiceIntakePrintAgain/so-1/") + QLatin1String(type));
+        return line ? line->printAgainButton() : nullptr;
+    };
+    ASSERT_NE(againOf("intakeSlip"), nullptr);
+    QTest::mouseClick(againOf("intakeSlip"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+    EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+    EXPECT_EQ(prints("INTAKE_SLIP"), 0) << "nothing printed before the answer";
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() == nullptr; }));
+    test::settle();
+    EXPECT_EQ(prints("INTAKE_SLIP"), 0) << "a no prints nothing";
+    QTest::mouseClick(againOf("intakeSlip"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; }));
+    test::settle();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return prints("INTAKE_SLIP") == 1; })) << "the yes prints it once more";
+
+    // A refused paper did not print: it prints again at once.
+    ASSERT_NE(againOf("label"), nullptr);
+    QTest::mouseClick(againOf("label"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return prints("LABEL") == 1; }));
+    EXPECT_EQ(question(), nullptr);
+}
+
 TEST_F(ServiceIntakeFormFieldsViews, TheUnknownOutcomeNoticeReleasesTheFormAndOpensTheCustomersCases)
 {
     Customer customer;
