@@ -1,8 +1,5 @@
 #include "auth/auth_listeners.h"
 
-#include "app/root/app_routes.h"
-#include "app/root/root_navigator.h"
-#include "app/root/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
 
 namespace tallyra {
@@ -41,36 +38,20 @@ void AuthCubitListener::onChanged()
         (*callback)();
 }
 
-GlobalAuthListener::GlobalAuthListener(TallyraSalesApp& root, RootNavigator* navigator, QObject* parent)
-    : AuthCubitListener(root.lookup<AuthCubit>(), callbacksFor(root, navigator), parent)
-{}
+namespace {
 
-AuthCubitListenerCallbacks GlobalAuthListener::callbacksFor(TallyraSalesApp& root, QPointer<RootNavigator> navigator)
+AuthCubitListenerCallbacks onStatusChangesOnly(AuthCubitListenerCallbacks callbacks)
 {
-    QPointer<TallyraSalesApp> rootGuard(&root);
-    AuthCubitListenerCallbacks c;
-    c.listenWhen = [](const AuthState& previous, const AuthState& next) { return previous.status != next.status; };
-    c.onAuthenticated = [rootGuard, navigator] {
-        if (!rootGuard)
-            return;
-        for (const auto& react : rootGuard->lookup<AuthStatusReactions>().onAuthenticated)
-            react(*rootGuard);
-        if (navigator)
-            navigator->pushReplacementNamed(AppRoutes::authenticated());
+    callbacks.listenWhen = [](const AuthState& previous, const AuthState& next) {
+        return previous.status != next.status;
     };
-    c.onOnboardingRequired = [navigator] {
-        if (navigator)
-            navigator->pushReplacementNamed(AppRoutes::onboarding());
-    };
-    c.onUnauthenticated = [rootGuard, navigator] {
-        if (!rootGuard)
-            return;
-        for (const auto& react : rootGuard->lookup<AuthStatusReactions>().onUnauthenticated)
-            react(*rootGuard);
-        if (navigator)
-            navigator->pushNamedAndRemoveAll(AppRoutes::login());
-    };
-    return c;
+    return callbacks;
 }
+
+} // namespace
+
+GlobalAuthListener::GlobalAuthListener(AuthCubit& cubit, AuthCubitListenerCallbacks onStatus, QObject* parent)
+    : AuthCubitListener(cubit, onStatusChangesOnly(std::move(onStatus)), parent)
+{}
 
 } // namespace tallyra

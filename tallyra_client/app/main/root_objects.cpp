@@ -12,6 +12,7 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/devtools/devtools_dialog.h"
+#include "app/devtools/http_log/http_log_repository.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
@@ -134,7 +135,9 @@ void registerRootObjects(TallyraSalesApp& root)
 
     root.provide<AuthCubit>(
         [](TallyraSalesApp& r) {
-            return AuthCubit::create(AuthBackend::of(r.lookup<DeviceRepository>(), r.lookup<ExtensionRepository>()));
+            AuthBackend backend = AuthBackend::of(r.lookup<DeviceRepository>(), r.lookup<ExtensionRepository>());
+            backend.forgetLoggedRequests = [] { HTTPLogRepository::instance().clearForLogOut(); };
+            return AuthCubit::create(std::move(backend));
         },
         [](AuthCubit& cubit) { cubit.close(); });
 

@@ -31,6 +31,36 @@ namespace tallyra {
 
 namespace {
 
+// On authenticated the route becomes "/authenticated", on onboarding required "/onboarding", on
+// unauthenticated "/login" with every other route and dialog removed; the reactions registered
+// for a status run first.
+AuthCubitListenerCallbacks authStatusRoutes(TallyraSalesApp& root, QPointer<RootNavigator> navigator)
+{
+    QPointer<TallyraSalesApp> rootGuard(&root);
+    AuthCubitListenerCallbacks c;
+    c.onAuthenticated = [rootGuard, navigator] {
+        if (!rootGuard)
+            return;
+        for (const auto& react : rootGuard->lookup<AuthStatusReactions>().onAuthenticated)
+            react(*rootGuard);
+        if (navigator)
+            navigator->pushReplacementNamed(AppRoutes::authenticated());
+    };
+    c.onOnboardingRequired = [navigator] {
+        if (navigator)
+            navigator->pushReplacementNamed(AppRoutes::onboarding());
+    };
+    c.onUnauthenticated = [rootGuard, navigator] {
+        if (!rootGuard)
+            return;
+        for (const auto& react : rootGuard->lookup<AuthStatusReactions>().onUnauthenticated)
+            react(*rootGuard);
+        if (navigator)
+            navigator->pushNamedAndRemoveAll(AppRoutes::login());
+    };
+    return c;
+}
+
 // The five global intents, heard from anywhere in the window (dialog layers included) when no
 // nearer binding takes the key; silent while the loading overlay is up.
 class GlobalIntentShortcuts final : public KeyChainAttachment {
@@ -231,7 +261,7 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
         this);
 
     // The listener makes the authentication controller, whose start may already decide the page.
-    m_authListener = new GlobalAuthListener(root, m_navigator, this);
+    m_authListener = new GlobalAuthListener(root.lookup<AuthCubit>(), authStatusRoutes(root, m_navigator), this);
     // A failed token renewal saves the open order before it signs out.
     root.lookup<AuthCubit>().setSignOutWithoutAsking([sequence] {
         if (auto s = sequence.lock())
