@@ -9,15 +9,15 @@ namespace tallyra {
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {
     // The purchase order dialogs the counter features open.
-    registerPurchaseOrderOpeners(root);
+    registerPurchaseOrderOpeners();
     registerPurchaseOrderAddProductsOpeners();
     // The stock and the serial history: their reads and the document dialogs they open.
     registerHistoryReportOpeners(root);
     // The return-to-supplier order dialog and the photo choice it offers.
     registerRMAOrderOpeners();
     menus << registerReportMenuTargets << ownMenuTargets(registerCampaignMenuTargets)
-          << registerPurchaseOrderMenuTargets << ownMenuTargets(registerRMAOrderMenuTargets)
-          << registerPurchasingMenuTargets << ownMenuTargets(registerInternalPurchaseOrderMenuTargets);
+          << ownMenuTargets(registerPurchaseOrderMenuTargets) << ownMenuTargets(registerRMAOrderMenuTargets)
+          << ownMenuTargets(registerPurchasingMenuTargets) << ownMenuTargets(registerInternalPurchaseOrderMenuTargets);
 }
 
 } // namespace tallyra
