@@ -6,6 +6,7 @@
 #include "features/openers/feature_dialog_openers.h"
 
 #include "app/app_bar/app_bar_widget.h"
+#include "app/auth/auth_cubit.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/confirm_password/confirm_password_dialog.h"
@@ -27,7 +28,6 @@
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/splash_page.h"
-#include "auth/auth_cubit.h"
 #include "core/root/opener_slot.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"

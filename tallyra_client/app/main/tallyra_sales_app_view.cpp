@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
+#include "app/auth/auth_listeners.h"
 #include "app/auto_logout/auto_logout_listener.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/life_cycle/app_lifecycle_manager.h"
@@ -14,8 +16,6 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_builder.h"
 #include "app/settings/app_settings_cubit.h"
-#include "auth/auth_cubit.h"
-#include "auth/auth_listeners.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/device/device_manager.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "auth/auth_state.h"
+#include "app/auth/auth_state.h"
 
 namespace tallyra {
 

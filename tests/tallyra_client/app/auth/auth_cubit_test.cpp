@@ -4,7 +4,7 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"

@@ -1,5 +1,5 @@
-#include "app/main/purchase_order_openers.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/setup/purchase_order_openers.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"

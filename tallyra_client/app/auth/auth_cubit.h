@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "auth/auth_state.h"
+#include "app/auth/auth_state.h"
 #include "core/state/cubit.h"
 #include "core/state/observable_bool.h"
 

@@ -1,4 +1,4 @@
-#include "app/main/purchase_order_openers.h"
+#include "backoffice/setup/purchase_order_openers.h"
 
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"

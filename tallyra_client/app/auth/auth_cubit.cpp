@@ -1,4 +1,4 @@
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"

@@ -1,6 +1,6 @@
-#include "auth/auth_listeners.h"
+#include "app/auth/auth_listeners.h"
 
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 
 namespace tallyra {
 
