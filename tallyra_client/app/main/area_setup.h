@@ -49,18 +49,12 @@ void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
 // The intake of a new service order: what every intake is made with, and the openers of the
 // workspace, the overview and a finished sale that lead into it.
 void registerServiceIntakeMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The customer editor that the intake's sale lookup opens for an external order's unknown
-// customer. The root context outlives it.
-void registerServiceIntakeSaleLookupOpeners(TallyraSalesApp& root);
 // The service workspace page of the main menu, and the case dialog that every screen opens cases
 // in. The root context outlives the targets.
 void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // The app-wide unread count of the service inbox, started and stopped by signing in and out,
 // and what the inbox dialog is opened with.
 void registerServiceInboxObjects(TallyraSalesApp& root);
-// The shipments page for the service folder's row, and the ways into it from the service inbox
-// and a case's trips.
-void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----
 
 // ---- Sale
