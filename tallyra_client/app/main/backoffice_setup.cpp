@@ -13,7 +13,7 @@ void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     registerPurchaseOrderAddProductsOpeners();
     // The stock and the serial history: their reads and the document dialogs they open.
     registerHistoryReportOpeners(root);
-    // The return-to-supplier order dialog and the photo choice it offers.
+    // The return-to-supplier order dialog.
     registerRMAOrderOpeners();
     menus << registerReportMenuTargets << ownMenuTargets(registerCampaignMenuTargets)
           << ownMenuTargets(registerPurchaseOrderMenuTargets) << ownMenuTargets(registerRMAOrderMenuTargets)

@@ -2,12 +2,9 @@
 
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "backoffice/setup/backoffice_screens.h"
-#include "data/device/device_manager.h"
-#include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/rma_orders/rma_order_openers.h"
-#include "service/service_order_case/papers/service_order_paper_photos_dialog.h"
 
 namespace tallyra {
 
@@ -28,22 +25,6 @@ void registerRMAOrderOpeners()
             co_return;
         auto opening = RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*held), std::move(rmaOrderUid));
         co_await std::move(opening);
-    };
-    openers.chooseServicePhotos = [](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
-                                     ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
-        RepositoryHolder* held = rootRepositories();
-        if (!held)
-            co_return std::nullopt;
-        QList<ServiceOrderPaperPhotoGroup> paperGroups;
-        for (ServicePhotoChoiceGroup& g : groups)
-            paperGroups.append({std::move(g.heading), std::move(g.detail), std::move(g.photos)});
-        const DeviceManager& device = DeviceManager::instance();
-        const QString tenantUid = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.tenantUid : QString();
-        auto choosing = ServiceOrderPaperPhotosDialog::openGroups(
-            context, held->assetRepository(), tenantUid, std::move(paperGroups),
-            {texts.title, texts.photosTitle, texts.confirmLabel, texts.confirmIcon, texts.overLimitText});
-        std::optional<QList<QString>> chosen = co_await std::move(choosing);
-        co_return chosen;
     };
 }
 

@@ -17,6 +17,7 @@ void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     // customer's service orders, the cases linked to an order and the intake for a finished sale.
     setupWorkshop();
     registerShipmentActOpeners();
+    registerServicePhotoChoiceOpeners();
     QPointer<TallyraSalesApp> guard(&root);
     registerServiceIntakeSaleLookupOpeners([guard]() -> std::optional<CustomerDialogsContext> {
         if (!guard)

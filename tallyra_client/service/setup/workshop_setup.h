@@ -21,6 +21,9 @@ void setupWorkshop();
 // they are gone.
 void registerShipmentActOpeners();
 
+// The workshop's photo choice that a return to a supplier offers for a case's photos.
+void registerServicePhotoChoiceOpeners();
+
 // The customer editor that the intake's sale lookup opens for an external order's unknown
 // customer, with the customer dialogs it is handed at each opening (none once the run is gone).
 void registerServiceIntakeSaleLookupOpeners(std::function<std::optional<CustomerDialogsContext>()> customerDialogs);
