@@ -1,4 +1,4 @@
-#include "app/main/rma_order_openers.h"
+#include "backoffice/setup/rma_order_openers.h"
 
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "backoffice/setup/backoffice_screens.h"
