@@ -38,6 +38,7 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "features/setup/counter_screens.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "l10n/app_localizations.h"
@@ -170,7 +171,7 @@ protected:
         // The case's unit history opens the serial history.
         EXPECT_TRUE(bool(openerSet<ServiceOrderCaseOpeners>().serialHistory));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root())), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root().repositories())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())), QStringList());
     }
 

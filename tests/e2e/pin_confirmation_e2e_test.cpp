@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/auth/auth_cubit.h"
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/view/login_form_user_widget.h"
@@ -19,7 +20,6 @@
 #include "app/login/view/login_small_views.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
-#include "auth/auth_cubit.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"

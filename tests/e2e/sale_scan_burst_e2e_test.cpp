@@ -12,13 +12,13 @@
 #include <memory>
 #include <random>
 
+#include "app/auth/auth_cubit.h"
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
-#include "auth/auth_cubit.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"

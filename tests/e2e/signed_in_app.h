@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/auth/auth_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
-#include "auth/auth_cubit.h"
 #include "core/ui/focus_node.h"
 #include "features/customers/search/customer_search_view.h"
 #include "features/navigation/app_page_cubit.h"

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/auth/auth_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
@@ -19,7 +20,6 @@
 #include "app/root/app_routes.h"
 #include "app/root/root_navigator.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/state/requests_in_flight.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"

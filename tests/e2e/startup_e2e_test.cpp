@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "app/auth/auth_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/startup.h"
@@ -28,7 +29,6 @@
 #include "app/root/root_navigator.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/splash/splash_page.h"
-#include "auth/auth_cubit.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "data/device/device_manager.h"

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/auth/auth_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
-#include "auth/auth_cubit.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"

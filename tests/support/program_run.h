@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "app/api_clients.h"
+#include "app/auth/auth_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app_view.h"
 #include "app/main/view_failure.h"
 #include "app/root/root_navigator.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/root/app_root.h"
 #include "core/state/requests_in_flight.h"
 #include "core/state/token_refresh_notifier.h"

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "app/api_clients.h"
+#include "app/auth/auth_cubit.h"
+#include "app/devtools/http_log/http_log_repository.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "data/models/device/device_health_status_response.h"
@@ -55,6 +56,7 @@ public:
                 b.getTenantExtensionDetails = [](QString, QString) -> QCoro::Task<TenantExtensionResponse> {
                     co_return TenantExtensionResponse{};
                 };
+                b.forgetLoggedRequests = [] { HTTPLogRepository::instance().clearForLogOut(); };
                 return AuthCubit::create(b);
             },
             [](AuthCubit& c) { c.close(); });

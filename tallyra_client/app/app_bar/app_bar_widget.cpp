@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
+#include "app/auth/auth_listeners.h"
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/network_connection/network_connection.h"
@@ -16,8 +18,6 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/select_onboarding/environment_display_widget.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
-#include "auth/auth_cubit.h"
-#include "auth/auth_listeners.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"

@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/root/app_routes.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"

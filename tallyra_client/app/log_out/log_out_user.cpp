@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/auth/auth_cubit.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "data/device/device_manager.h"

@@ -8,7 +8,6 @@ namespace tallyra {
 
 class TallyraSalesApp;
 struct AppMenuTargets;
-struct NotificationSearchContext;
 
 // Rows of the main menu that an area adds when the menu targets are first built.
 using MenuTargetsSetup = std::function<void(AppMenuTargets& targets, TallyraSalesApp& root)>;
@@ -29,31 +28,19 @@ inline MenuTargetsSetup ownMenuTargets(void (*registerTargets)(AppMenuTargets& t
 // The counter's customers, products, orders, deliveries, messages and payment.
 void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
 // Its screens that join no other area: features/setup/counter_screens.h.
-// What the message lists reach, from the root context.
-NotificationSearchContext notificationSearchContext(TallyraSalesApp& root);
-// The message history of the main menu. The root context outlives the targets.
-void registerMessageMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // Registers the order details dialog with the feature openers, reading the run's repositories and
 // the sale at each opening.
 void registerOrderDetailsOpeners(TallyraSalesApp& root);
-// The order lists of the main menu (a handling's list, the customer orders). The root context
-// outlives the targets.
-void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// What the order lists reach, and the settled list the return shortcut opens.
-void registerOrderSearchOpeners(TallyraSalesApp& root);
 // Installs the sale, the till and the real dialogs of the payment entry, read from the root
 // context while the root lives.
 void registerPaymentEntry(TallyraSalesApp& root);
-// The products page of the main menu, over the run's repositories.
-void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----
 
 // ---- Back office
 // Reports, campaigns, purchasing, receiving and returns to suppliers.
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
-// Its screens that join no other area: backoffice/setup/backoffice_screens.h.
-// The purchase requests and the suppliers pages of the main menu. The root context outlives the targets.
-void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// Its screens that join no other area: backoffice/setup/backoffice_screens.h and
+// backoffice/setup/purchase_order_openers.h.
 // ----
 
 // ---- Workshop
@@ -62,18 +49,12 @@ void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
 // The intake of a new service order: what every intake is made with, and the openers of the
 // workspace, the overview and a finished sale that lead into it.
 void registerServiceIntakeMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The customer editor that the intake's sale lookup opens for an external order's unknown
-// customer. The root context outlives it.
-void registerServiceIntakeSaleLookupOpeners(TallyraSalesApp& root);
 // The service workspace page of the main menu, and the case dialog that every screen opens cases
 // in. The root context outlives the targets.
 void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // The app-wide unread count of the service inbox, started and stopped by signing in and out,
 // and what the inbox dialog is opened with.
 void registerServiceInboxObjects(TallyraSalesApp& root);
-// The shipments page for the service folder's row, and the ways into it from the service inbox
-// and a case's trips.
-void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----
 
 // ---- Sale

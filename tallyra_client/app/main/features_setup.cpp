@@ -1,6 +1,7 @@
 #include "app/main/area_setup.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
+#include "backoffice/setup/backoffice_screens.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -49,9 +50,10 @@ void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     registerPaymentEntry(root);
     // ----
     registerCustomerDialogOpeners(root);
-    registerOrderSearchOpeners(root);
-    menus << registerCustomerMenuTargets << registerProductMenuTargets << registerMessageMenuTargets
-          << registerOrderSearchMenuTargets << ownMenuTargets(registerDeliveryMenuTargets);
+    registerOrderSearchOpeners(isOpenInSaleOf(root));
+    menus << registerCustomerMenuTargets << ownMenuTargets(registerProductMenuTargets)
+          << ownMenuTargets(registerMessageMenuTargets) << ownMenuTargets(registerOrderSearchMenuTargets)
+          << ownMenuTargets(registerDeliveryMenuTargets);
 }
 
 } // namespace tallyra

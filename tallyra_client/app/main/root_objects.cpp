@@ -6,12 +6,14 @@
 #include "features/openers/feature_dialog_openers.h"
 
 #include "app/app_bar/app_bar_widget.h"
+#include "app/auth/auth_cubit.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/devtools/devtools_dialog.h"
+#include "app/devtools/http_log/http_log_repository.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
@@ -26,7 +28,6 @@
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/splash_page.h"
-#include "auth/auth_cubit.h"
 #include "core/root/opener_slot.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -134,7 +135,9 @@ void registerRootObjects(TallyraSalesApp& root)
 
     root.provide<AuthCubit>(
         [](TallyraSalesApp& r) {
-            return AuthCubit::create(AuthBackend::of(r.lookup<DeviceRepository>(), r.lookup<ExtensionRepository>()));
+            AuthBackend backend = AuthBackend::of(r.lookup<DeviceRepository>(), r.lookup<ExtensionRepository>());
+            backend.forgetLoggedRequests = [] { HTTPLogRepository::instance().clearForLogOut(); };
+            return AuthCubit::create(std::move(backend));
         },
         [](AuthCubit& cubit) { cubit.close(); });
 

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
+#include "app/auth/auth_listeners.h"
 #include "app/auto_logout/auto_logout_listener.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/life_cycle/app_lifecycle_manager.h"
@@ -14,8 +16,6 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_builder.h"
 #include "app/settings/app_settings_cubit.h"
-#include "auth/auth_cubit.h"
-#include "auth/auth_listeners.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/device/device_manager.h"
@@ -30,6 +30,36 @@
 namespace tallyra {
 
 namespace {
+
+// On authenticated the route becomes "/authenticated", on onboarding required "/onboarding", on
+// unauthenticated "/login" with every other route and dialog removed; the reactions registered
+// for a status run first.
+AuthCubitListenerCallbacks authStatusRoutes(TallyraSalesApp& root, QPointer<RootNavigator> navigator)
+{
+    QPointer<TallyraSalesApp> rootGuard(&root);
+    AuthCubitListenerCallbacks c;
+    c.onAuthenticated = [rootGuard, navigator] {
+        if (!rootGuard)
+            return;
+        for (const auto& react : rootGuard->lookup<AuthStatusReactions>().onAuthenticated)
+            react(*rootGuard);
+        if (navigator)
+            navigator->pushReplacementNamed(AppRoutes::authenticated());
+    };
+    c.onOnboardingRequired = [navigator] {
+        if (navigator)
+            navigator->pushReplacementNamed(AppRoutes::onboarding());
+    };
+    c.onUnauthenticated = [rootGuard, navigator] {
+        if (!rootGuard)
+            return;
+        for (const auto& react : rootGuard->lookup<AuthStatusReactions>().onUnauthenticated)
+            react(*rootGuard);
+        if (navigator)
+            navigator->pushNamedAndRemoveAll(AppRoutes::login());
+    };
+    return c;
+}
 
 // The five global intents, heard from anywhere in the window (dialog layers included) when no
 // nearer binding takes the key; silent while the loading overlay is up.
@@ -231,7 +261,7 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
         this);
 
     // The listener makes the authentication controller, whose start may already decide the page.
-    m_authListener = new GlobalAuthListener(root, m_navigator, this);
+    m_authListener = new GlobalAuthListener(root.lookup<AuthCubit>(), authStatusRoutes(root, m_navigator), this);
     // A failed token renewal saves the open order before it signs out.
     root.lookup<AuthCubit>().setSignOutWithoutAsking([sequence] {
         if (auto s = sequence.lock())

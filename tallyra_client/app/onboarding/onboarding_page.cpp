@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
 #include "app/onboarding/connect_to_other_server_dialog.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_rules.h"
 #include "app/root/root_navigator.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"

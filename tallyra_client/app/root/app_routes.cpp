@@ -1,6 +1,6 @@
 #include "app/root/app_routes.h"
 
-#include "auth/auth_state.h"
+#include "app/auth/auth_state.h"
 
 namespace tallyra {
 

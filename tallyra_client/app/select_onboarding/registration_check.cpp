@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
 #include "app/log_out/log_out_user.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/extensions/focus_extensions.h"

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
 #include "app/log_out/log_out_user.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
@@ -16,7 +17,6 @@
 #include "app/select_onboarding/environment_display_widget.h"
 #include "app/select_onboarding/onboarding_search_cubit.h"
 #include "app/select_onboarding/registration_check.h"
-#include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"

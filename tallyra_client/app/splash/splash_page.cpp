@@ -7,9 +7,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/splash/app_information_and_onboarding_widget.h"
-#include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"

@@ -22,6 +22,8 @@ void registerPurchaseOrderAddProductsOpeners();
 void registerCreateRMAOrderOpeners();
 // The list page of returns in the main menu.
 void registerRMAOrderMenuTargets(AppMenuTargets& targets);
+// The products and the price lists pages of the main menu.
+void registerProductMenuTargets(AppMenuTargets& targets);
 CreateRMAOrderDialogRepositories createRMAOrderDialogRepositories(RepositoryHolder& r);
 
 } // namespace tallyra

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 namespace tallyra {
 
+class RepositoryHolder;
 struct AppMenuTargets;
 class FeatureDialogOpeners;
+struct NotificationSearchContext;
 
 // The counter's screens that join no other area. Each fills its opener sets or adds its rows of
 // the main menu; each opening reads the run's repositories (rootRepositories()) and opens nothing
@@ -17,5 +22,14 @@ void registerDeliveryMenuTargets(AppMenuTargets& targets);
 void registerOrderCreditOpeners(FeatureDialogOpeners& openers);
 // The product information dialog of the feature openers, and its reservations tab.
 void registerProductInfoOpeners();
+// What the message lists reach.
+NotificationSearchContext notificationSearchContext(RepositoryHolder& repositories);
+// The message history of the main menu.
+void registerMessageMenuTargets(AppMenuTargets& targets);
+// The order lists of the main menu (a handling's list, the customer orders).
+void registerOrderSearchMenuTargets(AppMenuTargets& targets);
+// What the order lists reach (whether the sale holds an order now), and the settled list the
+// return shortcut opens.
+void registerOrderSearchOpeners(std::function<bool(const QString& orderUid)> isOpenInSale);
 
 } // namespace tallyra

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace tallyra {
+
+struct AppMenuTargets;
+struct CustomerDialogsContext;
+class ServiceShipmentTicksCubit;
 
 // The workshop's screens that the counter's features open: the hand-out of billed cases after a
 // sale or a delivery, the customer's service orders, the cases linked to an order and the intake
@@ -12,5 +20,17 @@ void setupWorkshop();
 // The repositories that sending and receiving shipment boxes go through: the run's, none once
 // they are gone.
 void registerShipmentActOpeners();
+
+// The workshop's photo choice that a return to a supplier offers for a case's photos.
+void registerServicePhotoChoiceOpeners();
+
+// The customer editor that the intake's sale lookup opens for an external order's unknown
+// customer, with the customer dialogs it is handed at each opening (none once the run is gone).
+void registerServiceIntakeSaleLookupOpeners(std::function<std::optional<CustomerDialogsContext>()> customerDialogs);
+
+// The shipments page for the service folder's row, and the ways into it from the service inbox
+// and a case's trips; the page's tick counts are handed at each opening (none once the run is gone).
+void registerServiceShipmentsMenuTargets(AppMenuTargets& targets,
+                                         std::function<std::shared_ptr<ServiceShipmentTicksCubit>()> ticksOf);
 
 } // namespace tallyra

@@ -1,6 +1,6 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/token_refresh_notifier.h"

@@ -1,7 +1,7 @@
 #include "app/login/cubit/login_cubit.h"
 
+#include "app/auth/auth_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
-#include "auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/named_log.h"

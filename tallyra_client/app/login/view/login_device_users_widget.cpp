@@ -9,11 +9,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/auth/auth_cubit.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/auth/auth_cubit.h"
+#include "app/auth/auth_listeners.h"
 #include "app/log_out/log_out_user.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
@@ -20,8 +22,6 @@
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/app_information_and_onboarding_widget.h"
 #include "app/splash/splash_page.h"
-#include "auth/auth_cubit.h"
-#include "auth/auth_listeners.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/api_clients.h"
+#include "app/auth/auth_cubit.h"
 #include "app/devtools/cubit/devtools_cubit.h"
 #include "app/devtools/devtools_dialog.h"
 #include "app/devtools/gate/devtools_gate.h"
@@ -21,7 +22,6 @@
 #include "app/root/app_routes.h"
 #include "app/root/root_navigator.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/theme/symbol_icon.h"

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/api_clients.h"
+#include "app/auth/auth_cubit.h"
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/log_out/log_out_user.h"
@@ -11,7 +12,6 @@
 #include "app/root/app_routes.h"
 #include "app/root/root_navigator.h"
 #include "app/root/tallyra_sales_app.h"
-#include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"

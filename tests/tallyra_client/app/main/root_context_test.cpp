@@ -14,6 +14,7 @@
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_entry.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/setup/counter_screens.h"
 #include "features/till/cubit/till_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/device_context_fixture.h"
@@ -189,7 +190,7 @@ TEST(RootContext, TheOrderListsAskTheSaleOnlyOnceItIsMade)
     auto root = makeTestRoot(context);
     OrderSearchEnvironment env;
     ScopedOpeners<OrderSearchEnvironment> given(&env);
-    registerOrderSearchOpeners(*root);
+    registerOrderSearchOpeners(isOpenInSaleOf(*root));
     ASSERT_TRUE(env.isOpenInSale);
     // No sale page yet: no order is open in it, and asking does not make one.
     EXPECT_FALSE(env.isOpenInSale(QStringLiteral("order-1")));

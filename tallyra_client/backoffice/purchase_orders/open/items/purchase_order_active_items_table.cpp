@@ -160,8 +160,8 @@ enum class PoActiveShown { always, detailedAmounts, notNew };
 // need on one line. Every column is also as wide as its title needs.
 enum class PoActiveWidth { leading, narrowTitle, flexName, fixed70, fixed120, flexValues };
 
-// One column of the table: its title, when it shows, how wide it is and what its width is measured
-// of, for the header and every row alike (the row's cell is made by the column, makeCell).
+// One column of the table: its title, when it shows, how wide it is, what its width is measured of
+// and its cell, for the header and every row alike.
 struct PoActiveColumnEntry {
     PoActiveColumn column = PoActiveColumn::handle;
     PoActiveShown shown = PoActiveShown::always;
@@ -174,64 +174,15 @@ struct PoActiveColumnEntry {
     // that room is measured of, which keys the measure.
     int (*valuesRoom)(const PurchaseOrderOpenState&) = nullptr;
     size_t (*valuesKey)(const PurchaseOrderItem&, size_t seed) = nullptr;
+    // Its cell on a row.
+    QWidget* (*cell)(PurchaseOrderActiveItemTableRowWidget::CellMaker& row) = nullptr;
 };
 
 QString poNoTitle(const PurchaseOrderOpenState&) { return {}; }
 
-// In the order the columns stand, which is the order of PoActiveColumn.
-const QList<PoActiveColumnEntry>& poActiveColumnEntries()
-{
-    using S = const PurchaseOrderOpenState&;
-    using I = const PurchaseOrderItem&;
-    static const QList<PoActiveColumnEntry> entries{
-        {PoActiveColumn::handle, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::leading},
-        {PoActiveColumn::remove, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
-        {PoActiveColumn::ordered, PoActiveShown::always, [](S) { return AppLocalizations::current().ordered(); },
-         Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
-         [](S s) { return poQuantityRoom(s, &PurchaseOrderItem::quantityOrdered); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.quantityOrdered); }},
-        {PoActiveColumn::name, PoActiveShown::always, [](S) { return AppLocalizations::current().name(); },
-         Qt::AlignLeft | Qt::AlignVCenter, true, PoActiveWidth::flexName, poNameRoom,
-         [](I l, size_t seed) { return qHashMulti(seed, l.isPackageProduct()); }},
-        {PoActiveColumn::ourSku, PoActiveShown::always, [](S) { return AppLocalizations::current().ourSku(); },
-         Qt::AlignCenter, true, PoActiveWidth::flexValues,
-         [](S s) { return poSkuRoom(s, &PurchaseOrderItem::productSku); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.productSku); }},
-        {PoActiveColumn::supplierSku, PoActiveShown::always,
-         [](S) { return AppLocalizations::current().suppliersSku(); }, Qt::AlignCenter, true, PoActiveWidth::flexValues,
-         [](S s) { return poSkuRoom(s, &PurchaseOrderItem::supplierSku); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.supplierSku); }},
-        {PoActiveColumn::price, PoActiveShown::always, poPriceTitle, Qt::AlignCenter, true, PoActiveWidth::flexValues,
-         [](S s) { return poAmountRoom(s, [](I l) { return Price::fromInt(l.unitPrice); }); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.unitPrice); }},
-        {PoActiveColumn::beforeFreight, PoActiveShown::detailedAmounts,
-         [](S) { return AppLocalizations::current().total(); }, Qt::AlignCenter, false, PoActiveWidth::flexValues,
-         [](S s) { return poAmountRoom(s, [](I l) { return l.totalCostBeforeFreightAndDiscount(); }); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.unitPrice, l.quantityOrdered); }},
-        {PoActiveColumn::discount, PoActiveShown::detailedAmounts,
-         [](S) { return AppLocalizations::current().discount(); }, Qt::AlignCenter, false, PoActiveWidth::fixed70},
-        {PoActiveColumn::freight, PoActiveShown::detailedAmounts,
-         [](S) { return AppLocalizations::current().freightCost(); }, Qt::AlignCenter, false, PoActiveWidth::flexValues,
-         [](S s) { return poAmountRoom(s, [](I l) { return l.totalFreightAmount(); }); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.freightAmount, l.quantityOrdered); }},
-        {PoActiveColumn::total, PoActiveShown::always, [](S) { return AppLocalizations::current().total(); },
-         Qt::AlignCenter, true, PoActiveWidth::flexValues,
-         [](S s) { return poAmountRoom(s, [](I l) { return Price::fromInt(l.totalLinePrice); }); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.totalLinePrice); }},
-        {PoActiveColumn::note, PoActiveShown::always, [](S) { return AppLocalizations::current().note(); },
-         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
-        {PoActiveColumn::date, PoActiveShown::always,
-         [](S) { return AppLocalizations::current().estimatedDeliveryDate(); }, Qt::AlignCenter, true,
-         PoActiveWidth::fixed120},
-        {PoActiveColumn::received, PoActiveShown::notNew, [](S) { return AppLocalizations::current().received(); },
-         Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
-         [](S s) { return poQuantityRoom(s, &PurchaseOrderItem::quantityReceived); },
-         [](I l, size_t seed) { return qHashMulti(seed, l.quantityReceived); }},
-        {PoActiveColumn::history, PoActiveShown::notNew, [](S) { return AppLocalizations::current().history(); },
-         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
-    };
-    return entries;
-}
+// In the order the columns stand, which is the order of PoActiveColumn (the row's cell makers
+// hold the table, below).
+const QList<PoActiveColumnEntry>& poActiveColumnEntries();
 
 bool poActiveIsNotNew(const PurchaseOrderOpenState& s)
 {
@@ -775,249 +726,338 @@ void PurchaseOrderActiveItemTableRowWidget::onOpenExpectedDeliveryDateDialog()
     spawn(onOpenPurchaseOrderLineExpectedDeliveryDate(this, m_cubit, m_inputs.line), kPoActiveLog);
 }
 
-QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    const ColorTheme& palette = ThemeManager::instance().palette();
-    const PurchaseOrderItem& line = m_inputs.line;
-    const Look& look = *m_look;
-    const bool dragging = look.dragging;
-    const bool packageProduct = line.isPackageProduct();
-    const QString uid = line.purchaseOrderItemUid;
-    QPointer<PurchaseOrderActiveItemTableRowWidget> self(this);
+// What a row's cells are made with: the row, its line and look, and whether a move runs.
+struct PurchaseOrderActiveItemTableRowWidget::CellMaker {
+    explicit CellMaker(PurchaseOrderActiveItemTableRowWidget& r)
+        : row(r), l(AppLocalizations::current()), palette(ThemeManager::instance().palette()), line(r.m_inputs.line),
+          look(*r.m_look), dragging(look.dragging), packageProduct(line.isPackageProduct()),
+          uid(line.purchaseOrderItemUid), self(&r)
+    {}
+
     // A read-only value: plain while a move runs, else focusable.
-    const auto shown = [&](const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
-                           std::optional<TextStyle> style = std::nullopt, int maxLines = 2) -> QWidget* {
+    QWidget* shown(const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
+                   std::optional<TextStyle> style = std::nullopt, int maxLines = 2) const
+    {
         if (dragging)
             return poPlainCell(poCellText(text, maxLines, style), alignment);
         return poFocusableCell(poCellText(text, maxLines, style), alignment);
-    };
+    }
     // An amount is never broken at its group spaces.
-    const auto amount = [&](const QString& text) { return shown(text, Qt::AlignCenter, std::nullopt, 1); };
-    switch (PoActiveColumn(column)) {
-    case PoActiveColumn::handle: {
-        const auto pressed = m_inputs.onHandlePressed;
-        const auto moved = m_inputs.onHandleMoved;
-        const auto released = m_inputs.onHandleReleased;
-        auto* handle = new PoActiveDragHandle(m_inputs.canBeDragged, pressed, moved, released);
-        m_handle = handle;
-        return poPlainCell(handle);
-    }
-    case PoActiveColumn::remove: {
-        if (dragging) {
-            QColor muted = palette.textMedium;
-            muted.setAlphaF(0.5);
-            return poPlainCell(new SymbolIconView(ViewGlyph::deleteOutline, 20, muted));
-        }
-        auto* cell = new GlobalDeleteButtonCellWidget(!(look.editable && !m_inputs.isPackageComponent), 1, [self] {
-            if (!self)
-                return;
-            spawn(
-                [](QPointer<PurchaseOrderActiveItemTableRowWidget> row, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
-                   QString uid) -> QCoro::Task<void> {
-                    GlobalConfirmDialogOptions options;
-                    options.bodyText = AppLocalizations::current().purchaseOrderItemDeleteConfirmDialogText();
-                    auto asking = GlobalConfirmDialog::open(row, GlobalConfirmDialogType::delete_, options);
-                    const std::optional<bool> answer = co_await std::move(asking);
-                    if (answer.value_or(false) && !cubit->isClosed())
-                        co_await cubit->onDeleteItem(uid);
-                }(self, self->m_cubit, self->m_inputs.line.purchaseOrderItemUid),
-                kPoActiveLog);
-        });
-        cell->setObjectName(QStringLiteral("purchaseOrderItemDelete"));
-        return cell;
-    }
-    case PoActiveColumn::ordered: {
-        const QString text = poQuantityText(line.quantityOrdered);
-        if (dragging || !look.editable || m_inputs.isPackageComponent)
-            return shown(text);
-        const qint64 minimum = line.quantityReceived / 100;
-        const qint64 current = line.quantityOrdered;
-        auto* cell = new GlobalEditableTableCellWidget({.value = text,
-                                                        .isRequired = true,
-                                                        .validator =
-                                                            [minimum](const QString& t) {
-                                                                QuantityValidationOptions o;
-                                                                o.allowNegative = false;
-                                                                o.minQuantity = minimum;
-                                                                return FormValidator::ensureQuantity(t, false, o);
-                                                            },
-                                                        .alignment = Qt::AlignCenter,
-                                                        .textAlign = Qt::AlignHCenter,
-                                                        .onSubmitted =
-                                                            [self, current](const QString& t) {
-                                                                std::optional<qint64> value;
-                                                                try {
-                                                                    value = api::parseStringToApiDecimalValue(t);
-                                                                } catch (const std::exception&) {}
-                                                                if (self && value && *value != current)
-                                                                    self->updateItem(*value, std::nullopt, std::nullopt,
-                                                                                     std::nullopt);
-                                                            },
-                                                        .onEditingComplete =
-                                                            [self] {
-                                                                if (self && self->m_inputs.onQuantityConfirmed) {
-                                                                    auto confirmed = self->m_inputs.onQuantityConfirmed;
-                                                                    confirmed();
-                                                                }
-                                                            }});
-        cell->setObjectName(QStringLiteral("purchaseOrderItemQuantity"));
-        m_quantityCell = cell;
-        return cell;
-    }
-    case PoActiveColumn::name: {
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        if (m_inputs.isPackageComponent)
-            row->addWidget(new SymbolIconView(kPoSubItemGlyph, 20, palette.textMedium), 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setContentsMargins(0, 0, 0, 0);
-        texts->setSpacing(2);
-        // The name gives up its room first: it is cut, whole in the tooltip, and the chips under it keep
-        // theirs.
-        texts->addWidget(poCellText(line.productName, packageProduct ? 1 : 2));
-        const GlobalChipOptions chipLook{
-            .dense = true, .backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()};
-        if (line.hasInterStoreReservationDetails() && line.interStoreSalesOrder)
-            texts->addWidget(new GlobalChipWidget(chipLook, line.interStoreSalesOrder->reservationDetailsText()), 0,
-                             Qt::AlignLeft);
-        if (packageProduct) {
-            auto* chip = new GlobalChipWidget(chipLook, l.packageProduct());
-            chip->setObjectName(QStringLiteral("purchaseOrderPackageChip"));
-            chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            texts->addWidget(chip, 0, Qt::AlignLeft);
-        }
-        row->addLayout(texts, 1);
-        if (dragging)
-            return poPlainCell(content, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* cell = poFocusableCell(content, Qt::AlignLeft | Qt::AlignVCenter, {}, m_inputs.rowFocusNode,
-                                     QStringLiteral("PurchaseOrderRow-") + uid);
-        cell->setObjectName(QStringLiteral("purchaseOrderItemName"));
-        new PoCutTextTip(cell);
-        return cell;
-    }
-    case PoActiveColumn::ourSku: {
-        // A SKU is never broken inside: one line, cut only past its column's limit.
-        if (dragging)
-            return shown(line.productSku, Qt::AlignCenter, std::nullopt, 1);
-        auto* cell = new GlobalFocusableCopyableTableCellWidget(Qt::AlignCenter, line.productSku,
-                                                                poCellText(line.productSku, 1));
-        cell->setObjectName(QStringLiteral("purchaseOrderItemSku"));
-        new PoCutTextTip(cell);
-        return cell;
-    }
-    case PoActiveColumn::supplierSku: {
-        if (dragging || !look.editable)
-            return shown(line.supplierSku, Qt::AlignCenter, std::nullopt, 1);
-        const QString was = line.supplierSku;
-        auto* cell = new GlobalEditableTableCellWidget(
-            {.value = was,
-             .alignment = Qt::AlignCenter,
-             .textAlign = Qt::AlignHCenter,
-             .onSubmitted =
-                 [self, was](const QString& t) {
-                     if (!self || t == was)
+    QWidget* amount(const QString& text) const { return shown(text, Qt::AlignCenter, std::nullopt, 1); }
+
+    // The table's columns in the order they stand, which is the order of PoActiveColumn.
+    static const QList<PoActiveColumnEntry>& entries();
+
+    PurchaseOrderActiveItemTableRowWidget& row;
+    const AppLocalizations& l;
+    const ColorTheme& palette;
+    const PurchaseOrderItem& line;
+    const Look& look;
+    const bool dragging;
+    const bool packageProduct;
+    const QString uid;
+    const QPointer<PurchaseOrderActiveItemTableRowWidget> self;
+};
+
+const QList<PoActiveColumnEntry>& PurchaseOrderActiveItemTableRowWidget::CellMaker::entries()
+{
+    using S = const PurchaseOrderOpenState&;
+    using I = const PurchaseOrderItem&;
+    using Cells = CellMaker;
+    static const QList<PoActiveColumnEntry> entries{
+        {PoActiveColumn::handle, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::leading,
+         nullptr, nullptr,
+         [](Cells& c) -> QWidget* {
+             const auto pressed = c.row.m_inputs.onHandlePressed;
+             const auto moved = c.row.m_inputs.onHandleMoved;
+             const auto released = c.row.m_inputs.onHandleReleased;
+             auto* handle = new PoActiveDragHandle(c.row.m_inputs.canBeDragged, pressed, moved, released);
+             c.row.m_handle = handle;
+             return poPlainCell(handle);
+         }},
+        {PoActiveColumn::remove, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
+         nullptr, nullptr,
+         [](Cells& c) -> QWidget* {
+             if (c.dragging) {
+                 QColor muted = c.palette.textMedium;
+                 muted.setAlphaF(0.5);
+                 return poPlainCell(new SymbolIconView(ViewGlyph::deleteOutline, 20, muted));
+             }
+             auto* cell = new GlobalDeleteButtonCellWidget(
+                 !(c.look.editable && !c.row.m_inputs.isPackageComponent), 1, [self = c.self] {
+                     if (!self)
                          return;
-                     self->moveFocusToNext();
-                     self->updateItem(std::nullopt, t, std::nullopt, std::nullopt);
-                 },
-             .onEditingComplete =
-                 [self] {
-                     if (self && self->m_skuCell && self->m_skuCell->isAncestorOf(QApplication::focusWidget()))
-                         self->moveFocusToNext();
-                 }});
-        cell->setObjectName(QStringLiteral("purchaseOrderItemSupplierSku"));
-        new PoCutTextTip(cell);
-        m_skuCell = cell;
-        return cell;
-    }
-    case PoActiveColumn::price: {
-        if (packageProduct)
-            return poPlainCell(new QWidget);
-        if (dragging || !look.editable)
-            return amount(Price::fromInt(line.unitPrice).displayable());
-        const qint64 was = line.unitPrice;
-        auto* cell = new GlobalEditableAmountTableCellWidget(
-            {.type = GlobalEditableAmountTableCellWidgetType::amount,
-             .value = was,
-             .isRequired = true,
-             .allowNegative = false,
-             .allowZero = false,
-             .allowPercentage = true,
-             .alignment = Qt::AlignCenter,
-             .textAlign = Qt::AlignHCenter,
-             .onSubmitted =
-                 [self, was](qint64 v) {
-                     if (!self || v == was)
-                         return;
-                     self->moveFocusToNext();
-                     self->updateItem(std::nullopt, std::nullopt, v, std::nullopt);
-                 },
-             .onEditingComplete =
-                 [self] {
-                     if (self && self->m_priceCell && self->m_priceCell->isAncestorOf(QApplication::focusWidget()))
-                         self->moveFocusToNext();
-                 }});
-        cell->setObjectName(QStringLiteral("purchaseOrderItemUnitPrice"));
-        m_priceCell = cell;
-        return cell;
-    }
-    case PoActiveColumn::beforeFreight:
-        return packageProduct ? poPlainCell(new QWidget)
-                              : amount(line.totalCostBeforeFreightAndDiscount().displayable());
-    case PoActiveColumn::discount:
-        return packageProduct ? poPlainCell(new QWidget)
-                              : shown(poDiscountText(look.discountRate), Qt::AlignCenter,
-                                      DefaultTextStyleScope::of(this).withColor(palette.success));
-    case PoActiveColumn::freight:
-        return packageProduct ? poPlainCell(new QWidget) : amount(line.totalFreightAmount().displayable());
-    case PoActiveColumn::total:
-        return packageProduct ? poPlainCell(new QWidget) : amount(Price::fromInt(line.totalLinePrice).displayable());
-    case PoActiveColumn::note: {
-        const bool editable = !dragging;
-        auto* icon = new PurchaseOrderIconBadgeView(
-            ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"), editable, true);
-        if (!editable)
-            return poPlainCell(icon);
-        auto* cell = poFocusableCell(icon, Qt::AlignCenter, [self] {
-            if (!self)
-                return;
-            spawn(
-                [](QPointer<PurchaseOrderActiveItemTableRowWidget> row, PurchaseOrderItem line) -> QCoro::Task<void> {
-                    GlobalTextareaDialogOptions options;
-                    options.initialValue = line.note;
-                    auto asking = GlobalTextareaDialog::open(row, AppLocalizations::current().note(), options);
-                    const std::optional<TextareaDialogResult> answer = co_await std::move(asking);
-                    if (row && answer && answer->text != line.note)
-                        row->updateItem(std::nullopt, std::nullopt, std::nullopt, answer->text);
-                }(self, self->m_inputs.line),
-                kPoActiveLog);
-        });
-        cell->setObjectName(QStringLiteral("purchaseOrderItemNote"));
-        return cell;
-    }
-    case PoActiveColumn::date: {
-        if (packageProduct)
-            return poPlainCell(new QWidget);
-        if (dragging)
-            return shown(poDateText(line.expectedDeliveryDate));
-        const bool editable = look.editable;
-        auto* cell =
-            poFocusableCell(poCellText(poDateText(line.expectedDeliveryDate), 1), Qt::AlignCenter, [self, editable] {
-                if (self && editable)
-                    self->onOpenExpectedDeliveryDateDialog();
-            });
-        cell->setObjectName(QStringLiteral("purchaseOrderItemDate"));
-        return cell;
-    }
-    case PoActiveColumn::received:
-        return poPlainCell(poCellText(displayableQuantity(line.quantityReceived / 100 * 100), 1));
-    case PoActiveColumn::history:
-        return purchaseOrderHistoryCell(this, line, !dragging);
-    }
-    return poPlainCell(new QWidget);
+                     spawn(
+                         [](QPointer<PurchaseOrderActiveItemTableRowWidget> row,
+                            std::shared_ptr<PurchaseOrderOpenCubit> cubit, QString uid) -> QCoro::Task<void> {
+                             GlobalConfirmDialogOptions options;
+                             options.bodyText = AppLocalizations::current().purchaseOrderItemDeleteConfirmDialogText();
+                             auto asking = GlobalConfirmDialog::open(row, GlobalConfirmDialogType::delete_, options);
+                             const std::optional<bool> answer = co_await std::move(asking);
+                             if (answer.value_or(false) && !cubit->isClosed())
+                                 co_await cubit->onDeleteItem(uid);
+                         }(self, self->m_cubit, self->m_inputs.line.purchaseOrderItemUid),
+                         kPoActiveLog);
+                 });
+             cell->setObjectName(QStringLiteral("purchaseOrderItemDelete"));
+             return cell;
+         }},
+        {PoActiveColumn::ordered, PoActiveShown::always, [](S) { return AppLocalizations::current().ordered(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
+         [](S s) { return poQuantityRoom(s, &PurchaseOrderItem::quantityOrdered); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.quantityOrdered); },
+         [](Cells& c) -> QWidget* {
+             const QString text = poQuantityText(c.line.quantityOrdered);
+             if (c.dragging || !c.look.editable || c.row.m_inputs.isPackageComponent)
+                 return c.shown(text);
+             const qint64 minimum = c.line.quantityReceived / 100;
+             const qint64 current = c.line.quantityOrdered;
+             auto* cell = new GlobalEditableTableCellWidget(
+                 {.value = text,
+                  .isRequired = true,
+                  .validator =
+                      [minimum](const QString& t) {
+                          QuantityValidationOptions o;
+                          o.allowNegative = false;
+                          o.minQuantity = minimum;
+                          return FormValidator::ensureQuantity(t, false, o);
+                      },
+                  .alignment = Qt::AlignCenter,
+                  .textAlign = Qt::AlignHCenter,
+                  .onSubmitted =
+                      [self = c.self, current](const QString& t) {
+                          std::optional<qint64> value;
+                          try {
+                              value = api::parseStringToApiDecimalValue(t);
+                          } catch (const std::exception&) {}
+                          if (self && value && *value != current)
+                              self->updateItem(*value, std::nullopt, std::nullopt, std::nullopt);
+                      },
+                  .onEditingComplete =
+                      [self = c.self] {
+                          if (self && self->m_inputs.onQuantityConfirmed) {
+                              auto confirmed = self->m_inputs.onQuantityConfirmed;
+                              confirmed();
+                          }
+                      }});
+             cell->setObjectName(QStringLiteral("purchaseOrderItemQuantity"));
+             c.row.m_quantityCell = cell;
+             return cell;
+         }},
+        {PoActiveColumn::name, PoActiveShown::always, [](S) { return AppLocalizations::current().name(); },
+         Qt::AlignLeft | Qt::AlignVCenter, true, PoActiveWidth::flexName, poNameRoom,
+         [](I l, size_t seed) { return qHashMulti(seed, l.isPackageProduct()); },
+         [](Cells& c) -> QWidget* {
+             auto* content = new QWidget;
+             auto* row = new QHBoxLayout(content);
+             row->setContentsMargins(0, 0, 0, 0);
+             row->setSpacing(4);
+             if (c.row.m_inputs.isPackageComponent)
+                 row->addWidget(new SymbolIconView(kPoSubItemGlyph, 20, c.palette.textMedium), 0, Qt::AlignVCenter);
+             auto* texts = new QVBoxLayout;
+             texts->setContentsMargins(0, 0, 0, 0);
+             texts->setSpacing(2);
+             // The name gives up its room first: it is cut, whole in the tooltip, and the chips under it keep
+             // theirs.
+             texts->addWidget(poCellText(c.line.productName, c.packageProduct ? 1 : 2));
+             const GlobalChipOptions chipLook{
+                 .dense = true, .backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()};
+             if (c.line.hasInterStoreReservationDetails() && c.line.interStoreSalesOrder)
+                 texts->addWidget(new GlobalChipWidget(chipLook, c.line.interStoreSalesOrder->reservationDetailsText()),
+                                  0, Qt::AlignLeft);
+             if (c.packageProduct) {
+                 auto* chip = new GlobalChipWidget(chipLook, c.l.packageProduct());
+                 chip->setObjectName(QStringLiteral("purchaseOrderPackageChip"));
+                 chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+                 texts->addWidget(chip, 0, Qt::AlignLeft);
+             }
+             row->addLayout(texts, 1);
+             if (c.dragging)
+                 return poPlainCell(content, Qt::AlignLeft | Qt::AlignVCenter);
+             auto* cell = poFocusableCell(content, Qt::AlignLeft | Qt::AlignVCenter, {}, c.row.m_inputs.rowFocusNode,
+                                          QStringLiteral("PurchaseOrderRow-") + c.uid);
+             cell->setObjectName(QStringLiteral("purchaseOrderItemName"));
+             new PoCutTextTip(cell);
+             return cell;
+         }},
+        {PoActiveColumn::ourSku, PoActiveShown::always, [](S) { return AppLocalizations::current().ourSku(); },
+         Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poSkuRoom(s, &PurchaseOrderItem::productSku); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.productSku); },
+         [](Cells& c) -> QWidget* {
+             // A SKU is never broken inside: one c.line, cut only past its column's limit.
+             if (c.dragging)
+                 return c.shown(c.line.productSku, Qt::AlignCenter, std::nullopt, 1);
+             auto* cell = new GlobalFocusableCopyableTableCellWidget(Qt::AlignCenter, c.line.productSku,
+                                                                     poCellText(c.line.productSku, 1));
+             cell->setObjectName(QStringLiteral("purchaseOrderItemSku"));
+             new PoCutTextTip(cell);
+             return cell;
+         }},
+        {PoActiveColumn::supplierSku, PoActiveShown::always,
+         [](S) { return AppLocalizations::current().suppliersSku(); }, Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poSkuRoom(s, &PurchaseOrderItem::supplierSku); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.supplierSku); },
+         [](Cells& c) -> QWidget* {
+             if (c.dragging || !c.look.editable)
+                 return c.shown(c.line.supplierSku, Qt::AlignCenter, std::nullopt, 1);
+             const QString was = c.line.supplierSku;
+             auto* cell = new GlobalEditableTableCellWidget(
+                 {.value = was,
+                  .alignment = Qt::AlignCenter,
+                  .textAlign = Qt::AlignHCenter,
+                  .onSubmitted =
+                      [self = c.self, was](const QString& t) {
+                          if (!self || t == was)
+                              return;
+                          self->moveFocusToNext();
+                          self->updateItem(std::nullopt, t, std::nullopt, std::nullopt);
+                      },
+                  .onEditingComplete =
+                      [self = c.self] {
+                          if (self && self->m_skuCell && self->m_skuCell->isAncestorOf(QApplication::focusWidget()))
+                              self->moveFocusToNext();
+                      }});
+             cell->setObjectName(QStringLiteral("purchaseOrderItemSupplierSku"));
+             new PoCutTextTip(cell);
+             c.row.m_skuCell = cell;
+             return cell;
+         }},
+        {PoActiveColumn::price, PoActiveShown::always, poPriceTitle, Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return Price::fromInt(l.unitPrice); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.unitPrice); },
+         [](Cells& c) -> QWidget* {
+             if (c.packageProduct)
+                 return poPlainCell(new QWidget);
+             if (c.dragging || !c.look.editable)
+                 return c.amount(Price::fromInt(c.line.unitPrice).displayable());
+             const qint64 was = c.line.unitPrice;
+             auto* cell = new GlobalEditableAmountTableCellWidget(
+                 {.type = GlobalEditableAmountTableCellWidgetType::amount,
+                  .value = was,
+                  .isRequired = true,
+                  .allowNegative = false,
+                  .allowZero = false,
+                  .allowPercentage = true,
+                  .alignment = Qt::AlignCenter,
+                  .textAlign = Qt::AlignHCenter,
+                  .onSubmitted =
+                      [self = c.self, was](qint64 v) {
+                          if (!self || v == was)
+                              return;
+                          self->moveFocusToNext();
+                          self->updateItem(std::nullopt, std::nullopt, v, std::nullopt);
+                      },
+                  .onEditingComplete =
+                      [self = c.self] {
+                          if (self && self->m_priceCell && self->m_priceCell->isAncestorOf(QApplication::focusWidget()))
+                              self->moveFocusToNext();
+                      }});
+             cell->setObjectName(QStringLiteral("purchaseOrderItemUnitPrice"));
+             c.row.m_priceCell = cell;
+             return cell;
+         }},
+        {PoActiveColumn::beforeFreight, PoActiveShown::detailedAmounts,
+         [](S) { return AppLocalizations::current().total(); }, Qt::AlignCenter, false, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return l.totalCostBeforeFreightAndDiscount(); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.unitPrice, l.quantityOrdered); },
+         [](Cells& c) -> QWidget* {
+             return c.packageProduct ? poPlainCell(new QWidget)
+                                     : c.amount(c.line.totalCostBeforeFreightAndDiscount().displayable());
+         }},
+        {PoActiveColumn::discount, PoActiveShown::detailedAmounts,
+         [](S) { return AppLocalizations::current().discount(); }, Qt::AlignCenter, false, PoActiveWidth::fixed70,
+         nullptr, nullptr,
+         [](Cells& c) -> QWidget* {
+             return c.packageProduct ? poPlainCell(new QWidget)
+                                     : c.shown(poDiscountText(c.look.discountRate), Qt::AlignCenter,
+                                               DefaultTextStyleScope::of(&c.row).withColor(c.palette.success));
+         }},
+        {PoActiveColumn::freight, PoActiveShown::detailedAmounts,
+         [](S) { return AppLocalizations::current().freightCost(); }, Qt::AlignCenter, false, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return l.totalFreightAmount(); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.freightAmount, l.quantityOrdered); },
+         [](Cells& c) -> QWidget* {
+             return c.packageProduct ? poPlainCell(new QWidget) : c.amount(c.line.totalFreightAmount().displayable());
+         }},
+        {PoActiveColumn::total, PoActiveShown::always, [](S) { return AppLocalizations::current().total(); },
+         Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return Price::fromInt(l.totalLinePrice); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.totalLinePrice); },
+         [](Cells& c) -> QWidget* {
+             return c.packageProduct ? poPlainCell(new QWidget)
+                                     : c.amount(Price::fromInt(c.line.totalLinePrice).displayable());
+         }},
+        {PoActiveColumn::note, PoActiveShown::always, [](S) { return AppLocalizations::current().note(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle, nullptr, nullptr,
+         [](Cells& c) -> QWidget* {
+             const bool editable = !c.dragging;
+             auto* icon = new PurchaseOrderIconBadgeView(
+                 ViewGlyph::edit, c.line.note.isEmpty() ? QString() : QStringLiteral("!"), editable, true);
+             if (!editable)
+                 return poPlainCell(icon);
+             auto* cell = poFocusableCell(icon, Qt::AlignCenter, [self = c.self] {
+                 if (!self)
+                     return;
+                 spawn(
+                     [](QPointer<PurchaseOrderActiveItemTableRowWidget> row,
+                        PurchaseOrderItem line) -> QCoro::Task<void> {
+                         GlobalTextareaDialogOptions options;
+                         options.initialValue = line.note;
+                         auto asking = GlobalTextareaDialog::open(row, AppLocalizations::current().note(), options);
+                         const std::optional<TextareaDialogResult> answer = co_await std::move(asking);
+                         if (row && answer && answer->text != line.note)
+                             row->updateItem(std::nullopt, std::nullopt, std::nullopt, answer->text);
+                     }(self, self->m_inputs.line),
+                     kPoActiveLog);
+             });
+             cell->setObjectName(QStringLiteral("purchaseOrderItemNote"));
+             return cell;
+         }},
+        {PoActiveColumn::date, PoActiveShown::always,
+         [](S) { return AppLocalizations::current().estimatedDeliveryDate(); }, Qt::AlignCenter, true,
+         PoActiveWidth::fixed120, nullptr, nullptr,
+         [](Cells& c) -> QWidget* {
+             if (c.packageProduct)
+                 return poPlainCell(new QWidget);
+             if (c.dragging)
+                 return c.shown(poDateText(c.line.expectedDeliveryDate));
+             const bool editable = c.look.editable;
+             auto* cell = poFocusableCell(poCellText(poDateText(c.line.expectedDeliveryDate), 1), Qt::AlignCenter,
+                                          [self = c.self, editable] {
+                                              if (self && editable)
+                                                  self->onOpenExpectedDeliveryDateDialog();
+                                          });
+             cell->setObjectName(QStringLiteral("purchaseOrderItemDate"));
+             return cell;
+         }},
+        {PoActiveColumn::received, PoActiveShown::notNew, [](S) { return AppLocalizations::current().received(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle,
+         [](S s) { return poQuantityRoom(s, &PurchaseOrderItem::quantityReceived); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.quantityReceived); },
+         [](Cells& c) -> QWidget* {
+             return poPlainCell(poCellText(displayableQuantity(c.line.quantityReceived / 100 * 100), 1));
+         }},
+        {PoActiveColumn::history, PoActiveShown::notNew, [](S) { return AppLocalizations::current().history(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle, nullptr, nullptr,
+         [](Cells& c) -> QWidget* { return purchaseOrderHistoryCell(&c.row, c.line, !c.dragging); }},
+    };
+    return entries;
+}
+
+namespace {
+
+const QList<PoActiveColumnEntry>& poActiveColumnEntries()
+{
+    return PurchaseOrderActiveItemTableRowWidget::CellMaker::entries();
+}
+
+} // namespace
+
+QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
+{
+    CellMaker maker(*this);
+    return poActiveEntry(PoActiveColumn(column)).cell(maker);
 }
 
 void PurchaseOrderActiveItemTableRowWidget::build()

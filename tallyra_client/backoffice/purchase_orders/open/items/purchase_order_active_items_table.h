@@ -85,6 +85,9 @@ public:
     void onOpenExpectedDeliveryDateDialog();
     void onDeleteItemShortcutActivated();
 
+    // Makes the row's cells; it holds the table's columns, each with its cell.
+    struct CellMaker;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,13 +4,11 @@
 #include <QPointer>
 #include <functional>
 
-#include "auth/auth_state.h"
+#include "app/auth/auth_state.h"
 
 namespace tallyra {
 
 class AuthCubit;
-class RootNavigator;
-class TallyraSalesApp;
 
 struct AuthCubitListenerCallbacks {
     std::function<void()> onAuthenticated;
@@ -36,16 +34,12 @@ private:
     AuthState m_previous;
 };
 
-// The app view's listener: on a change of status, the reactions registered for it and then the
-// root navigator: authenticated replaces the route by "/authenticated", onboarding required by
-// "/onboarding", unauthenticated pushes "/login" and removes every other route and dialog.
+// The app view's listener: only a change of status is reported, to the callbacks the app view
+// hands in (its routes and reactions for each status).
 class GlobalAuthListener : public AuthCubitListener {
     Q_OBJECT
 public:
-    GlobalAuthListener(TallyraSalesApp& root, RootNavigator* navigator, QObject* parent);
-
-private:
-    static AuthCubitListenerCallbacks callbacksFor(TallyraSalesApp& root, QPointer<RootNavigator> navigator);
+    GlobalAuthListener(AuthCubit& cubit, AuthCubitListenerCallbacks onStatus, QObject* parent);
 };
 
 } // namespace tallyra

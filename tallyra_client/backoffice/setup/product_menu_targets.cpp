@@ -1,7 +1,5 @@
-#include "app/main/area_setup.h"
-
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/pricelists/pricelists_page.h"
+#include "backoffice/setup/backoffice_screens.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
@@ -9,7 +7,7 @@
 
 namespace tallyra {
 
-void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+void registerProductMenuTargets(AppMenuTargets& targets)
 {
     targets.pages.insert(AppPageENUM::productsProducts, [](QWidget*) -> QWidget* {
         RepositoryHolder* held = rootRepositories();

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"
@@ -63,6 +63,8 @@ struct ScriptedAuthBackend {
     QList<GeneralParameterResponse> warehouseParameters;
     int deviceReads = 0;
     QStringList extensionCalls;
+    // How often the controller asked for the logged requests to be forgotten.
+    int logsForgotten = 0;
 
     AuthBackend backend()
     {
@@ -88,6 +90,7 @@ struct ScriptedAuthBackend {
             answer.tenantParameters = warehouseParameters;
             co_return answer;
         };
+        b.forgetLoggedRequests = [this] { ++logsForgotten; };
         return b;
     }
 };
@@ -283,12 +286,17 @@ TEST_F(AuthCubitTest, TransitionTable)
         AuthCubit& auth = make();
         runTask(auth.onSignedIn(QStringLiteral("access"), script.deviceInfo, authSignedInUser()));
         published.clear();
+        script.logsForgotten = 0;
         runTask(c.operation(auth));
         tallyra::test::settle();
         EXPECT_EQ(statuses(), c.published);
         if (c.signsOut) {
             EXPECT_FALSE(context.user().hasUser());
             EXPECT_EQ(context.device().accessToken(), QString());
+            // Once before the stores are cleared and once after, for a request answered between.
+            EXPECT_EQ(script.logsForgotten, 2) << "the next user sees no request of this one";
+        } else {
+            EXPECT_EQ(script.logsForgotten, 0);
         }
         if (QByteArray(c.name).contains("registration")) {
             EXPECT_EQ(context.device().currentOnboardingUid(), QStringLiteral("200"));

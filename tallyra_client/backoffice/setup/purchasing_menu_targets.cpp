@@ -1,8 +1,5 @@
-#include "app/main/area_setup.h"
-
-#include "app/main/purchase_order_openers.h"
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/setup/purchase_order_openers.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
@@ -11,16 +8,15 @@
 
 namespace tallyra {
 
-void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerPurchasingMenuTargets(AppMenuTargets& targets)
 {
-    TallyraSalesApp* r = &root;
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementCustomerReservations, [r](QWidget*) -> QWidget* {
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementCustomerReservations, [](QWidget*) -> QWidget* {
         RepositoryHolder* held = rootRepositories();
         if (!held)
             return nullptr;
         RepositoryHolder& repositories = *held;
         return new PurchaseReceivementCustomerReservationsPage(
-            {purchaseOrdersPageRepositories(*r, repositories),
+            {purchaseOrdersPageRepositories(repositories),
              repositories.orderRepository(),
              {&repositories.storeRepository(), &repositories.supplierRepository()}});
     });

@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "auth/auth_state.h"
+#include "app/auth/auth_state.h"
 #include "core/state/cubit.h"
 #include "core/state/observable_bool.h"
 
@@ -26,6 +26,9 @@ struct AuthBackend {
     std::function<QCoro::Task<DeviceHealthStatusResponse>()> getHealth;
     std::function<QCoro::Task<TenantExtensionResponse>(QString tenantExtensionUid, QString tenantUid)>
         getTenantExtensionDetails;
+    // Forgets the requests logged so far (the developer tools' log), at each sign-out and reset;
+    // nothing when not given.
+    std::function<void()> forgetLoggedRequests;
 
     // The repositories outlive the controller (the root context holds both).
     static AuthBackend of(const DeviceRepository& device, const ExtensionRepository& extensions);
@@ -73,6 +76,7 @@ public:
 private:
     explicit AuthCubit(AuthBackend backend);
     void listenToTokenFailures();
+    void forgetLoggedRequests();
     void onTokenFlagChanged(const ObservableBool& flag);
     std::shared_ptr<AuthCubit> self() { return selfPtr(this); }
 

@@ -1,9 +1,5 @@
-#include "app/main/purchase_order_openers.h"
+#include "backoffice/setup/purchase_order_openers.h"
 
-#include <QPointer>
-
-#include "app/main/area_setup.h"
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/page/purchase_orders_page.h"
@@ -11,12 +7,14 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
+#include "features/notifications/search/notification_search_context.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
+#include "features/setup/counter_screens.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
 
-PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& root, RepositoryHolder& r)
+PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(RepositoryHolder& r)
 {
     PurchaseOrderDialogRepositories dialog{
         {r.supplierRepository(), r.storeRepository(), r.purchaseRepository(), r.receivementRepository()},
@@ -24,45 +22,43 @@ PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& r
         {r.orderRepository(), r.notificationRepository(), r.templateRepository()},
         {r.purchaseRepository(), r.warehouseRepository(), r.orderRepository(), r.notificationRepository()},
         {r.configRepository(), r.printerRepository(), r.productRepository()},
-        notificationSearchContext(root)};
+        notificationSearchContext(r)};
     CreatePurchaseOrderDialogRepositories create{{r.storeRepository(), r.currencyRepository(), r.supplierRepository(),
                                                   r.purchaseRepository(), r.orderRepository()},
                                                  r.warehouseRepository()};
     return {std::move(dialog), std::move(create)};
 }
 
-void registerPurchaseOrderOpeners(TallyraSalesApp& root)
+void registerPurchaseOrderOpeners()
 {
-    QPointer<TallyraSalesApp> guard(&root);
     openerSet<PurchaseOrderCreateOpeners>().openCreatePurchaseOrderDialog =
-        [guard](QWidget* context) -> QCoro::Task<std::optional<PurchaseOrder>> {
+        [](QWidget* context) -> QCoro::Task<std::optional<PurchaseOrder>> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        if (!held)
             co_return std::nullopt;
-        auto opening = CreatePurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard, *held).create);
+        auto opening = CreatePurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*held).create);
         std::optional<PurchaseOrder> created = co_await std::move(opening);
         co_return created;
     };
     openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog =
-        [guard](QWidget* context, QString purchaseOrderUid,
-                QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
+        [](QWidget* context, QString purchaseOrderUid,
+           QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        if (!held)
             co_return std::nullopt;
-        auto opening = PurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard, *held).dialog,
+        auto opening = PurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*held).dialog,
                                                  std::move(purchaseOrderUid), std::move(storeUid));
         std::optional<PurchaseOrderDialogResult> result = co_await std::move(opening);
         co_return result;
     };
 }
 
-void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerPurchaseOrderMenuTargets(AppMenuTargets& targets)
 {
-    TallyraSalesApp* r = &root;
     // Each page comes back with the filter it was left with.
     auto purchasesFilter = std::make_shared<std::optional<PurchaseOrderSearchFilter>>();
     auto receivingFilter = std::make_shared<std::optional<PurchaseOrderSearchFilter>>();
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementPurchases, [r, purchasesFilter](QWidget*) -> QWidget* {
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementPurchases, [purchasesFilter](QWidget*) -> QWidget* {
         PurchaseOrdersPageOptions options;
         options.keptFilter = purchasesFilter;
         options.filter = PurchaseOrderSearchFilter::purchase();
@@ -70,9 +66,9 @@ void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& 
         options.createNew = true;
         options.objectName = QStringLiteral("purchaseOrdersPurchasesPage");
         RepositoryHolder* held = rootRepositories();
-        return held ? new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r, *held), std::move(options)) : nullptr;
+        return held ? new PurchaseOrdersPage(purchaseOrdersPageRepositories(*held), std::move(options)) : nullptr;
     });
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementReceivement, [r, receivingFilter](QWidget*) -> QWidget* {
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementReceivement, [receivingFilter](QWidget*) -> QWidget* {
         PurchaseOrdersPageOptions options;
         options.keptFilter = receivingFilter;
         options.filter = PurchaseOrderSearchFilter::receivement();
@@ -82,7 +78,7 @@ void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& 
         options.createNewLabel = AppLocalizations::current().directReceive();
         options.objectName = QStringLiteral("purchaseOrdersReceivingPage");
         RepositoryHolder* held = rootRepositories();
-        return held ? new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r, *held), std::move(options)) : nullptr;
+        return held ? new PurchaseOrdersPage(purchaseOrdersPageRepositories(*held), std::move(options)) : nullptr;
     });
 }
 

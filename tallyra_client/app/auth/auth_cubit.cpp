@@ -1,6 +1,5 @@
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 
-#include "app/devtools/http_log/http_log_repository.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
@@ -54,6 +53,12 @@ std::shared_ptr<AuthCubit> AuthCubit::create(AuthBackend backend)
 }
 
 AuthCubit::AuthCubit(AuthBackend backend) : Cubit<AuthState>(AuthState::initiating()), m_backend(std::move(backend)) {}
+
+void AuthCubit::forgetLoggedRequests()
+{
+    if (m_backend.forgetLoggedRequests)
+        m_backend.forgetLoggedRequests();
+}
 
 AuthCubit::~AuthCubit()
 {
@@ -202,7 +207,7 @@ QCoro::Task<void> AuthCubit::onAuthenticationSignOutRequested(std::optional<QStr
     m_signingOut = true;
     m_freshDeviceInfo.reset();
     std::exception_ptr failure;
-    HTTPLogRepository::instance().clearForLogOut();
+    forgetLoggedRequests();
     try {
         auto touch = DeviceManager::instance().setTouchModeDefault();
         co_await std::move(touch);
@@ -218,7 +223,7 @@ QCoro::Task<void> AuthCubit::onAuthenticationSignOutRequested(std::optional<QStr
         if (!failure)
             failure = std::current_exception();
     }
-    HTTPLogRepository::instance().clearForLogOut();
+    forgetLoggedRequests();
     // Both flags go down, so the next failure of either token signs out again.
     TokenRefreshNotifier& notifier = TokenRefreshNotifier::instance();
     notifier.accessTokenRefreshFailed().setValue(false);
@@ -244,7 +249,7 @@ QCoro::Task<void> AuthCubit::onAuthenticationSignOutRequested(std::optional<QStr
 QCoro::Task<void> AuthCubit::onResetDevice()
 {
     auto keep = self();
-    HTTPLogRepository::instance().clearForLogOut();
+    forgetLoggedRequests();
     UserManager::instance().clearUser();
     std::exception_ptr failure;
     try {
@@ -253,7 +258,7 @@ QCoro::Task<void> AuthCubit::onResetDevice()
     } catch (...) {
         failure = std::current_exception();
     }
-    HTTPLogRepository::instance().clearForLogOut();
+    forgetLoggedRequests();
     if (failure) {
         // The registrations may still be there: show what the store holds now.
         showAuthFailure(failure);

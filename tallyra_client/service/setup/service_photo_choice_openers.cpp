@@ -1,7 +1,5 @@
-#include "app/main/rma_order_openers.h"
+#include "service/setup/workshop_setup.h"
 
-#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
-#include "backoffice/setup/backoffice_screens.h"
 #include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
@@ -11,24 +9,9 @@
 
 namespace tallyra {
 
-RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(RepositoryHolder& r)
+void registerServicePhotoChoiceOpeners()
 {
-    return {{r.rmaOrderRepository(), r.storeRepository(), r.supplierRepository(), r.reasonsRepository()},
-            r.serviceRepository(),
-            r.warehouseRepository()};
-}
-
-void registerRMAOrderOpeners()
-{
-    registerCreateRMAOrderOpeners();
     RMAOrderOpeners& openers = openerSet<RMAOrderOpeners>();
-    openers.openRMAOrderDialog = [](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
-        RepositoryHolder* held = rootRepositories();
-        if (!held)
-            co_return;
-        auto opening = RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*held), std::move(rmaOrderUid));
-        co_await std::move(opening);
-    };
     openers.chooseServicePhotos = [](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
                                      ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
         RepositoryHolder* held = rootRepositories();

@@ -1,4 +1,4 @@
-#include "auth/auth_cubit.h"
+#include "app/auth/auth_cubit.h"
 
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"

@@ -1,8 +1,3 @@
-#include "app/main/area_setup.h"
-
-#include <QPointer>
-
-#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "data/repository/template_repository.h"
@@ -10,6 +5,7 @@
 #include "features/navigation/app_menu_items.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
+#include "service/setup/workshop_setup.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
 #include "service/shipments/service_shipment_box_view.h"
@@ -19,15 +15,14 @@
 
 namespace tallyra {
 
-void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerServiceShipmentsMenuTargets(AppMenuTargets& targets,
+                                         std::function<std::shared_ptr<ServiceShipmentTicksCubit>()> ticksOf)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    openerSet<ServiceShipmentsPageRegistration>().services = [guard]() -> ServiceShipmentsPageServices {
+    openerSet<ServiceShipmentsPageRegistration>().services = [ticksOf]() -> ServiceShipmentsPageServices {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        std::shared_ptr<ServiceShipmentTicksCubit> ticks = held ? ticksOf() : nullptr;
+        if (!ticks)
             return {ServiceRepository(nullptr), TallyraUser{}, nullptr};
-        auto ticks = std::static_pointer_cast<ServiceShipmentTicksCubit>(
-            guard->lookup<ServiceShipmentTicksCubit>().shared_from_this());
         return {held->serviceRepository(), UserManager::instance().user(), std::move(ticks)};
     };
     targets.pages.insert(AppPageENUM::serviceShipments, [](QWidget*) -> QWidget* {

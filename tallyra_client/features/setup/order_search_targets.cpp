@@ -1,13 +1,9 @@
-#include "app/main/area_setup.h"
-
-#include <QPointer>
-
-#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/customer_orders/customer_orders.h"
 #include "features/orders/search/order_search_entry_points.h"
+#include "features/setup/counter_screens.h"
 
 namespace tallyra {
 
@@ -15,7 +11,7 @@ namespace {
 const QString kOrderSearchTargetsLogName = QStringLiteral("OrderSearchTargets");
 }
 
-void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+void registerOrderSearchMenuTargets(AppMenuTargets& targets)
 {
     targets.openOrderSearchWithHandling = [](QWidget* context, const Handling& handling) {
         spawn(onOpenOrderSearchWithHandling(context, handling), kOrderSearchTargetsLogName);
@@ -25,9 +21,9 @@ void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
     });
 }
 
-void registerOrderSearchOpeners(TallyraSalesApp& root)
+void registerOrderSearchOpeners(std::function<bool(const QString& orderUid)> isOpenInSale)
 {
-    openerSet<OrderSearchEnvironment>().isOpenInSale = isOpenInSaleOf(root);
+    openerSet<OrderSearchEnvironment>().isOpenInSale = std::move(isOpenInSale);
     openerSet<FeatureDialogOpeners>().openOrderSearchSettled = [](QWidget* context, const QString& text) {
         spawn(onOpenOrderSearchSettled(context, text), kOrderSearchTargetsLogName);
     };
