@@ -34,6 +34,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -805,6 +806,7 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
                 kPoActiveLog);
         });
         cell->setObjectName(QStringLiteral("purchaseOrderItemDelete"));
+        nameRowButton(cell, &AppLocalizations::delete_, [row = line.productName] { return row; });
         return cell;
     }
     case PoActiveColumn::ordered: {
