@@ -951,7 +951,7 @@ TEST(SharedControlNames, EverySymbolOnlyControlIsNamedByWhatItDoes)
         {"a dialog's close cross", close, "Close"},
         {"a search field's clear cross", find(search, "searchClear"), "Clear the search"},
         {"an options button without a label", options, "More"},
-        {"a button's menu of more", find(withMenu, "buttonMoreOptions"), "More"},
+        {"a button's menu of more, named with its button", find(withMenu, "buttonMoreOptions"), "More, Lagre"},
         {"a row's delete", remove, "Delete"},
         {"a check box row", find(tile, "checkboxListTileRow"), "Vis utgåtte"},
         {"a check box row's mark", find(tile, "checkboxMark"), "Vis utgåtte"},
