@@ -187,7 +187,8 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         auto* more = new QToolButton(this);
         more->setObjectName(QStringLiteral("buttonMoreOptions"));
         more->setText(QStringLiteral("⋮"));
-        nameByCatalogue(more, &AppLocalizations::more);
+        // "More" of its own button: every button with choices has one.
+        nameRowButton(more, &AppLocalizations::more, [this] { return m_label; });
         more->setFocusPolicy(Qt::NoFocus);
         more->setAutoRaise(true);
         more->setFixedSize(32, 32);

@@ -246,6 +246,12 @@ GlobalFlexKeyValueWidget::GlobalFlexKeyValueWidget(GlobalFlexKeyValueOptions opt
     const Qt::Alignment vertical = options.verticalAlignment & Qt::AlignVertical_Mask;
     row->addWidget(m_label, std::max(1, options.labelFlex), vertical);
     row->addWidget(m_value, std::max(1, options.valueFlex), vertical);
+    // The text itself, also inside the copy tooltip, reads with the label.
+    auto* valueText = qobject_cast<RichTextView*>(m_value);
+    if (!valueText)
+        valueText = m_value->findChild<RichTextView*>();
+    if (valueText)
+        setAccessibleValueOf(valueText, m_label);
 }
 
 // ---- Info box ----

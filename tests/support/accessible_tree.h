@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -154,6 +155,46 @@ inline QStringList namelessControls(QWidget* top, const std::function<bool(QAcce
         if (!finding.isEmpty())
             found << finding;
     });
+    return found;
+}
+
+// The dialog a widget stands in (dialogs shown over each other each have their own close
+// button), else its window.
+inline const QObject* dialogOf(const QObject* o)
+{
+    for (const QObject* at = o; at; at = at->parent())
+        if (at->inherits("tallyra::GlobalDialog")
+            || (at->isWidgetType() && static_cast<const QWidget*>(at)->isWindow()))
+            return at;
+    return nullptr;
+}
+
+// Every shown button under top that is repeated in rows (buttons of one object name in different
+// parents of one dialog) and reads the same as another of them: a reader cannot tell which row it
+// acts on. A button that reads its row ("Delete, Helmet") is told by it, also where a test's rows
+// read alike. allowed, when given, leaves out the buttons it holds. One line each.
+inline QStringList rowButtonsReadAlike(QWidget* top, const std::function<bool(QAccessibleInterface*)>& allowed = {})
+{
+    QHash<QString, QList<QAccessibleInterface*>> byNameAndRead;
+    walkAccessible(top, [&](QAccessibleInterface* iface) {
+        const QObject* o = iface->object();
+        if (iface->role() != QAccessible::Button || !o || o->objectName().isEmpty())
+            return;
+        if (iface->text(QAccessible::Name).contains(QLatin1String(", ")) || (allowed && allowed(iface)))
+            return;
+        const QString dialog = QString::number(quintptr(dialogOf(o)), 16);
+        byNameAndRead[dialog + QLatin1Char('\n') + o->objectName() + QLatin1Char('\n') + iface->text(QAccessible::Name)]
+            << iface;
+    });
+    QStringList found;
+    for (const QList<QAccessibleInterface*>& alike : std::as_const(byNameAndRead)) {
+        QSet<const QObject*> parents;
+        for (QAccessibleInterface* iface : alike)
+            parents.insert(iface->object()->parent());
+        if (parents.size() > 1)
+            found << QStringLiteral("%1 × %2").arg(describe(alike.first())).arg(alike.size());
+    }
+    found.sort();
     return found;
 }
 

@@ -15,15 +15,15 @@ constexpr char kSymbol[] = "a test's own icon button, shown without a name";
 constexpr char kText[] = "a selectable text, empty when pictured (a cost held back, a name not given)";
 constexpr char kPlaceholder[] = "an order number's placeholder (\"#---\") before the order has one";
 constexpr char kQt[] = "Qt's own widget (list, PDF view) names its parts by itself";
-constexpr char kCell[] = "a table cell showing no text whose row stands under no marked header: a lone row a test "
-                         "pictures, or a purchase order line's editable cell while the header is made anew";
-constexpr char kScroll[] = "a scroll area whose interface Qt made before the app's own ones were installed";
+constexpr char kLoneRow[] = "a sale line's cell showing no text in a row a test pictures alone, without its header";
+constexpr char kMovedRow[] = "a purchase order line's supplier item code or note while its lines are moved by keys "
+                             "(read by column and line in the window)";
 } // namespace nameless_why
 
 constexpr NamelessAllowance kNamelessAllowances[] = {
-    {"tallyra::GlobalFocusableTableCellWidget", nullptr, nullptr, nameless_why::kCell},
-    {"QScrollArea", "notificationContentScroll", nullptr, nameless_why::kScroll},
-    {"QScrollArea", "selectOnboardingList", nullptr, nameless_why::kScroll},
+    {"tallyra::GlobalFocusableTableCellWidget", "orderLine", nullptr, nameless_why::kLoneRow},
+    {"tallyra::GlobalFocusableTableCellWidget", "purchaseOrderItemNote", nullptr, nameless_why::kMovedRow},
+    {"tallyra::GlobalFocusableTableCellWidget", "", "purchaseOrderItemSupplierSku", nameless_why::kMovedRow},
     {"QLineEdit", "", "", nameless_why::kField},
     {"QLineEdit", "", "globalDialogContent", nameless_why::kField},
     {"QLineEdit", "", "globalTabViewHorizontal", nameless_why::kField},
@@ -40,6 +40,49 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"tallyra::RichTextView", "", "appSettingsView", nameless_why::kText},
     {"tallyra::RichTextView", "copyableText", nullptr, nameless_why::kText},
     {"tallyra::DropdownCustomButtonWidget", "dropdownFace", nullptr, nameless_why::kTile},
+};
+
+namespace alike_why {
+constexpr char kControlOfEach[] = "the same control of each of several fields, tiles or sections, read with its own "
+                                  "field or heading";
+constexpr char kDevTools[] = "the developer tools' panes and rules, each pane with the same tools";
+constexpr char kRowsAlike[] = "a link or face named by what it opens, in rows a test makes refer to the same user "
+                              "or order";
+} // namespace alike_why
+
+struct AlikeAllowance {
+    const char* objectName;
+    const char* why;
+};
+
+constexpr AlikeAllowance kAlikeAllowances[] = {
+    {"copyToClipboardButton", alike_why::kControlOfEach},
+    {"datePickerButton", alike_why::kControlOfEach},
+    {"secretReveal", alike_why::kControlOfEach},
+    {"phoneCountryButton", alike_why::kControlOfEach},
+    {"deliveryOptionInfo", alike_why::kControlOfEach},
+    {"deliverRefusalInfo", alike_why::kControlOfEach},
+    {"globalRadioButton", alike_why::kControlOfEach},
+    {"checkboxListTileRow", alike_why::kControlOfEach},
+    {"ServiceOrderCaseTextBlock", alike_why::kControlOfEach},
+    {"productGroupExpand", alike_why::kControlOfEach},
+    {"paymentMethodAmountSubmit", alike_why::kControlOfEach},
+    {"giftcardEditDate", alike_why::kControlOfEach},
+    {"globalEditableNoteEdit", alike_why::kControlOfEach},
+    {"serviceOverviewRetry", alike_why::kControlOfEach},
+    {"ServiceIntakePrintAgainButton", alike_why::kControlOfEach},
+    {"ServiceIntakeResultConfirmation", alike_why::kControlOfEach},
+    {"reservationsShowMore", alike_why::kControlOfEach},
+    {"customerOrdersMore", alike_why::kControlOfEach},
+    {"receivementSelectOrderLines", alike_why::kControlOfEach},
+    {"productInfoCopy", alike_why::kControlOfEach},
+    {"campaignSelectionCopySku", alike_why::kControlOfEach},
+    {"json", alike_why::kDevTools},
+    {"copyJsonButton", alike_why::kDevTools},
+    {"httpLogExcludeRule", alike_why::kDevTools},
+    {"deviceUserButton", alike_why::kRowsAlike},
+    {"purchaseRequestOrderNumber", alike_why::kRowsAlike},
+    {"warehouseHistoryReferenceButton", alike_why::kRowsAlike},
 };
 
 bool startsWithOrAny(const char* prefix, const QString& name)
@@ -78,6 +121,17 @@ bool namelessAllowed(QAccessibleInterface* iface)
             continue;
         return true;
     }
+    return false;
+}
+
+bool rowButtonAlikeAllowed(QAccessibleInterface* iface)
+{
+    const QObject* o = iface->object();
+    if (!o)
+        return false;
+    for (const AlikeAllowance& a : kAlikeAllowances)
+        if (o->objectName().startsWith(QLatin1String(a.objectName)))
+            return true;
     return false;
 }
 

@@ -23,4 +23,8 @@ struct NamelessAllowance {
 // Whether a control namelessControls finds is of an allowed kind.
 bool namelessAllowed(QAccessibleInterface* iface);
 
+// Whether a button rowButtonsReadAlike finds is of a kind allowed to read as the same button of
+// another row, by its object name's start.
+bool rowButtonAlikeAllowed(QAccessibleInterface* iface);
+
 } // namespace tallyra::test

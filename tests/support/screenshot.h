@@ -139,7 +139,8 @@ inline void waitForMovesToEnd(QWidget* widget, int boundMs = 3000)
 // Draws the widget in the app's look (ensureAppLook; a widget not shown yet is laid out for it) and
 // fails the test on each text the picture shows cut (clippedTexts with the caller's checks of the
 // views that draw their own texts), but for the allowed cuts, which must be cut, and on each shown
-// control a reader cannot name (namelessControls, less the allowed kinds). In every run; the
+// control a reader cannot name (namelessControls, less the allowed kinds) or cannot tell from the
+// same button of another row (rowButtonsReadAlike). In every run; the
 // picture is saved as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names, when it is set.
 inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTextCheck>& checks = {},
                        const AllowedCuts& allowed = {})
@@ -173,6 +174,9 @@ inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTe
     const QStringList nameless = namelessControls(widget, namelessAllowed);
     EXPECT_TRUE(nameless.isEmpty()) << name.toStdString() << ": nameless control: "
                                     << nameless.join(QStringLiteral("; nameless control: ")).toStdString();
+    const QStringList alike = rowButtonsReadAlike(widget, rowButtonAlikeAllowed);
+    EXPECT_TRUE(alike.isEmpty()) << name.toStdString() << ": a row's button reads as the same button of another row: "
+                                 << alike.join(QStringLiteral("; ")).toStdString();
     const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;

@@ -153,6 +153,8 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
     info->addLayout(tillLine);
     layout->addLayout(info, 1);
 
+    // The registration a row's button acts on: the texts it shows.
+    const auto rowTexts = [texts = QPointer<QWidget>(row)] { return texts ? accessibleTextsIn(texts) : QString(); };
     if (isCurrent) {
         // "Logged in" only while somebody is: from the login page the PC is on it, nobody is in.
         if (UserManager::instance().hasUser()) {
@@ -163,18 +165,20 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
         }
         auto* view = new GlobalButton(GlobalButtonKind::outline, l.show(), onView, {.icon = kInfoGlyph});
         view->setObjectName(QStringLiteral("registrationView"));
+        nameRowButton(view, &AppLocalizations::show, rowTexts);
         layout->addWidget(view, 0, Qt::AlignVCenter);
     } else {
         auto* logOn = new GlobalButton(GlobalButtonKind::secondary, l.logOn(), onLogOn, {.icon = kLogOnGlyph});
         logOn->setObjectName(QStringLiteral("registrationLogOn"));
+        nameRowButton(logOn, &AppLocalizations::logOn, rowTexts);
         layout->addWidget(logOn, 0, Qt::AlignVCenter);
         auto* remove = new GlobalButtonIcon(kRemoveGlyph, onRemove, GlobalButtonIcon::Options{.destructive = true});
         remove->setObjectName(QStringLiteral("registrationRemove"));
-        nameByCatalogue(remove, &AppLocalizations::remove);
+        nameRowButton(remove, &AppLocalizations::remove, rowTexts);
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         auto* view = new GlobalButtonIcon(kInfoGlyph, onView);
         view->setObjectName(QStringLiteral("registrationView"));
-        nameByCatalogue(view, &AppLocalizations::show);
+        nameRowButton(view, &AppLocalizations::show, rowTexts);
         layout->addWidget(view, 0, Qt::AlignVCenter);
     }
     return row;

@@ -46,6 +46,45 @@ const QString& showMenuActionName()
     return name;
 }
 
+struct RowButton {
+    std::function<QString(const AppLocalizations&)> action;
+    std::function<QString()> row;
+};
+
+QHash<const QObject*, RowButton>& rowButtons()
+{
+    static QHash<const QObject*, RowButton> all;
+    return all;
+}
+
+// As much of a row's text as a button's name holds; more goes to its description.
+constexpr qsizetype kRowInName = 40;
+
+QString rowTextOf(const RowButton& b)
+{
+    const QString row = b.row ? b.row().simplified() : QString();
+    return saysSomethingOf(row) ? row : QString();
+}
+
+QString rowButtonName(const RowButton& b)
+{
+    const QString action = b.action(AppLocalizations::current());
+    QString row = rowTextOf(b);
+    if (row.isEmpty())
+        return action;
+    if (row.size() > kRowInName) {
+        const qsizetype space = row.lastIndexOf(QLatin1Char(' '), kRowInName);
+        row = row.left(space > kRowInName / 2 ? space : kRowInName) + QStringLiteral("…");
+    }
+    return action + QStringLiteral(", ") + row;
+}
+
+QString rowButtonDescription(const RowButton& b)
+{
+    const QString row = rowTextOf(b);
+    return row.size() > kRowInName ? row : QString();
+}
+
 QHash<const QObject*, std::function<QString(const AppLocalizations&)>>& catalogueNames()
 {
     static QHash<const QObject*, std::function<QString(const AppLocalizations&)>> all;
@@ -127,29 +166,51 @@ void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocaliz
                      .leaf = true});
 }
 
-void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts)
+namespace {
+
+// The texts that say something, in order, joined by ", ".
+QString joinedSaying(const QStringList& texts)
 {
-    setAccessibleAs(w, {.role = QAccessible::StaticText, .name = [texts = std::move(texts)] {
-                            QStringList shown;
-                            for (const QString& text : texts())
-                                if (saysSomethingOf(text))
-                                    shown << text.simplified();
-                            return shown.join(QStringLiteral(", "));
-                        }});
+    QStringList shown;
+    for (const QString& text : texts)
+        if (saysSomethingOf(text))
+            shown << text.simplified();
+    return shown.join(QStringLiteral(", "));
 }
 
-void setAccessibleValueOf(QLabel* value, const QWidget* label)
+} // namespace
+
+void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts)
+{
+    setAccessibleAs(
+        w, {.role = QAccessible::StaticText, .name = [texts = std::move(texts)] { return joinedSaying(texts()); }});
+}
+
+void setAccessibleValueOf(QWidget* value, const QWidget* label)
 {
     QPointer<const QWidget> labelOf(label);
     const_cast<QWidget*>(label)->setProperty(readWithItsValue, true);
-    if (auto* shownLabel = qobject_cast<QLabel*>(const_cast<QWidget*>(label)))
+    // A label read with two values (an amount and the same in another currency) names the first.
+    if (auto* shownLabel = qobject_cast<QLabel*>(const_cast<QWidget*>(label)); shownLabel && !shownLabel->buddy())
         shownLabel->setBuddy(value);
-    setAccessiblePaintedTexts(value, [value, labelOf] {
-        const QString shown = Qt::mightBeRichText(value->text())
-            ? QTextDocumentFragment::fromHtml(value->text()).toPlainText()
-            : value->text();
-        return QStringList{labelOf ? accessibleTextOf(labelOf) : QString(), shown};
-    });
+    // What the value says of itself stays (a rich text's press); only its text is joined to the label.
+    const auto before = registry().constFind(value);
+    AccessibleAs as = before != registry().cend() ? *before : AccessibleAs{};
+    std::function<QString()> shown;
+    if (auto* text = qobject_cast<QLabel*>(value))
+        shown = [text] {
+            return Qt::mightBeRichText(text->text()) ? QTextDocumentFragment::fromHtml(text->text()).toPlainText()
+                                                     : text->text();
+        };
+    else if (as.name)
+        shown = as.name;
+    else
+        shown = [value] { return accessibleTextsIn(value); };
+    as.role = QAccessible::StaticText;
+    as.name = [labelOf, shown = std::move(shown)] {
+        return joinedSaying({labelOf ? accessibleTextOf(labelOf) : QString(), shown()});
+    };
+    setAccessibleAs(value, std::move(as));
 }
 
 QString accessibleTextOf(const QWidget* w)
@@ -395,6 +456,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        const auto rowButton = rowButtons().constFind(object());
+        if (rowButton != rowButtons().cend() && t == QAccessible::Name)
+            return rowButtonName(*rowButton);
+        if (rowButton != rowButtons().cend() && t == QAccessible::Description)
+            return rowButtonDescription(*rowButton);
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         if (as().name)
@@ -563,6 +629,24 @@ void setAccessibleAs(QWidget* w, AccessibleAs as)
     QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(w);
     if (cached && !dynamic_cast<AccessibleWidgetAs*>(cached))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+}
+
+void nameRowButton(QWidget* button, std::function<QString(const AppLocalizations&)> action,
+                   std::function<QString()> row)
+{
+    if (!rowButtons().contains(button))
+        QObject::connect(button, &QObject::destroyed, [button] { rowButtons().remove(button); });
+    rowButtons().insert(button, {std::move(action), std::move(row)});
+    // A cell that reads as a button already keeps its press; a plain button is pressed by a click.
+    if (registry().contains(button))
+        return;
+    AccessibleAs as{.role = QAccessible::Button, .leaf = true};
+    if (auto* plain = qobject_cast<QAbstractButton*>(button))
+        as.press = [clicked = QPointer<QAbstractButton>(plain)] {
+            if (clicked && clicked->isEnabled())
+                clicked->click();
+        };
+    setAccessibleAs(button, std::move(as));
 }
 
 } // namespace tallyra

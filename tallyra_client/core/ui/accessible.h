@@ -57,8 +57,15 @@ void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocaliz
 void setAccessiblePaintedTexts(QWidget* w, std::function<QStringList()> texts);
 
 // A value shown beside its label (an amount and what it is): the value reads as a static text of
-// the label and itself, "Betalt, NOK 700,00", as both read when read.
-void setAccessibleValueOf(QLabel* value, const QWidget* label);
+// the label and itself, "Betalt, NOK 700,00", as both read when read. A value that is no label (a
+// rich text) keeps what else it says of itself, its press among it.
+void setAccessibleValueOf(QWidget* value, const QWidget* label);
+
+// A button repeated in every row of a table or list reads what it does and its row, "Delete,
+// Sykkelhjelm Pro", both as they are when read; a row text too long for a name is cut there and
+// read whole as the button's description. A reader's press clicks a plain button.
+void nameRowButton(QWidget* button, std::function<QString(const AppLocalizations&)> action,
+                   std::function<QString()> row);
 
 // What w shows to a reader: the texts inside it, else the name of a picture or animation it
 // shows (a working indicator's "Loading").

@@ -262,7 +262,7 @@ void GlobalFilePickerWidget::rebuildList()
         }
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("globalFilePickerRemove"));
-        nameByCatalogue(remove, &AppLocalizations::remove);
+        nameRowButton(remove, &AppLocalizations::remove, [row = file.name()] { return row; });
         remove->setAutoRaise(true);
         ControlStyles::symbolButton(remove, destructiveRed(), true);
         setButtonGlyph(remove, ViewGlyph::close, 16);

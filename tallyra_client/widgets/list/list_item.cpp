@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/extensions/focus_extensions.h"
@@ -432,6 +433,19 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
             // A row too narrow for the labels shows the icons alone (fitActionLabels).
             if (view->button())
                 view->button()->setLabelFolds(true);
+            // Read as what it does and the row it acts on.
+            if (GlobalButton* actionButton = view->button(); actionButton && m_options.body)
+                nameRowButton(
+                    actionButton,
+                    [label = action.label, tip = QPointer<GlobalButton>(actionButton)](const AppLocalizations&) {
+                        if (label && !label->isEmpty())
+                            return *label;
+                        // A symbol alone: what it is named by, else its tip.
+                        if (!tip)
+                            return QString();
+                        return tip->accessibleName().isEmpty() ? tip->toolTip() : tip->accessibleName();
+                    },
+                    [body = QPointer<QWidget>(m_options.body)] { return body ? accessibleTextOf(body) : QString(); });
             QWidget* shown = action.builder ? action.builder(view) : view;
             row->addWidget(shown, 0, Qt::AlignVCenter);
             if (i > 0)

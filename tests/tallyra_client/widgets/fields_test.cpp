@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -675,29 +676,49 @@ TEST(SharedControlNames, AnAmountShownBesideItsLabelReadsWithIt)
 {
     struct Case {
         const char* kind;
-        // The view, its label and its value.
-        std::function<std::tuple<QWidget*, QLabel*, QLabel*>()> make;
+        // The view, its label, its value and how the value is shown anew (none: it is not).
+        std::function<std::tuple<QWidget*, QLabel*, QWidget*, std::function<void(const QString&)>>()> make;
+    };
+    const auto setLabelText = [](QWidget* value) {
+        return [value](const QString& text) { static_cast<QLabel*>(value)->setText(text); };
     };
     const Case cases[] = {
         {"key value",
-         [] {
+         [&] {
              auto* w = new GlobalKeyValueWidget(QStringLiteral("Betalt"), QStringLiteral("NOK 700,00"));
-             return std::tuple{static_cast<QWidget*>(w), w->labelView(), w->valueView()};
+             return std::tuple{static_cast<QWidget*>(w), w->labelView(), static_cast<QWidget*>(w->valueView()),
+                               std::function<void(const QString&)>(setLabelText(w->valueView()))};
          }},
         {"key values (the till report's rows)",
-         [] {
+         [&] {
              const KeyValueEntry first = KeyValueEntry::text(QStringLiteral("Betalt"), QStringLiteral("NOK 700,00"));
              const KeyValueEntry second = KeyValueEntry::text(QStringLiteral("Uttak"), QStringLiteral("200,00"));
              auto* w = new GlobalIntrinsicKeyValuesWidget({}, {first, second});
-             return std::tuple{static_cast<QWidget*>(w), qobject_cast<QLabel*>(first.label),
-                               qobject_cast<QLabel*>(first.value)};
+             return std::tuple{static_cast<QWidget*>(w), qobject_cast<QLabel*>(first.label), first.value,
+                               std::function<void(const QString&)>(setLabelText(first.value))};
+         }},
+        {"flex key value",
+         [] {
+             auto* w = new GlobalFlexKeyValueWidget(
+                 {.label = QStringLiteral("Betalt"), .value = QStringLiteral("NOK 700,00")});
+             return std::tuple{static_cast<QWidget*>(w), w->labelView(), w->valueView(),
+                               std::function<void(const QString&)>()};
+         }},
+        {"flex key value that copies itself",
+         [] {
+             auto* w = new GlobalFlexKeyValueWidget(
+                 {.label = QStringLiteral("Betalt"), .value = QStringLiteral("NOK 700,00"), .copyable = true});
+             return std::tuple{static_cast<QWidget*>(w), w->labelView(),
+                               static_cast<QWidget*>(w->valueView()->findChild<RichTextView*>()),
+                               std::function<void(const QString&)>()};
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        auto [made, label, value] = c.make();
+        auto [made, label, value, setValue] = c.make();
         std::unique_ptr<QWidget> view(made);
         ASSERT_TRUE(label && value);
+        view->resize(400, 80);
         view->show();
         QStringList read;
         test::walkAccessible(view.get(), [&](QAccessibleInterface* iface) {
@@ -708,11 +729,15 @@ TEST(SharedControlNames, AnAmountShownBesideItsLabelReadsWithIt)
         // Read once where the view is read by the texts in it (a row, a pane).
         EXPECT_TRUE(accessibleTextsIn(view.get()).startsWith(QStringLiteral("Betalt, NOK 700,00")))
             << accessibleTextsIn(view.get()).toStdString();
+        EXPECT_FALSE(accessibleTextsIn(view.get()).contains(QStringLiteral("Betalt, Betalt")))
+            << accessibleTextsIn(view.get()).toStdString();
         label->setText(QStringLiteral("Vekslepenger"));
-        value->setText(QStringLiteral("NOK 52,00"));
+        if (setValue)
+            setValue(QStringLiteral("NOK 52,00"));
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(value);
         EXPECT_EQ(iface->role(), QAccessible::StaticText);
-        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Vekslepenger, NOK 52,00"));
+        EXPECT_EQ(iface->text(QAccessible::Name),
+                  setValue ? QStringLiteral("Vekslepenger, NOK 52,00") : QStringLiteral("Vekslepenger, NOK 700,00"));
         EXPECT_EQ(test::namelessControls(view.get()), QStringList());
     }
 }
@@ -926,7 +951,7 @@ TEST(SharedControlNames, EverySymbolOnlyControlIsNamedByWhatItDoes)
         {"a dialog's close cross", close, "Close"},
         {"a search field's clear cross", find(search, "searchClear"), "Clear the search"},
         {"an options button without a label", options, "More"},
-        {"a button's menu of more", find(withMenu, "buttonMoreOptions"), "More"},
+        {"a button's menu of more, named with its button", find(withMenu, "buttonMoreOptions"), "More, Lagre"},
         {"a row's delete", remove, "Delete"},
         {"a check box row", find(tile, "checkboxListTileRow"), "Vis utgåtte"},
         {"a check box row's mark", find(tile, "checkboxMark"), "Vis utgåtte"},
@@ -1002,5 +1027,91 @@ TEST(SharedControlNames, ANameFromTheCatalogueFollowsALanguageChange)
             EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.*language.name));
         }
     }
+    scope.setAppLanguageCode(before);
+}
+
+// A button repeated in every row reads what it does and its row, in the language chosen, with the
+// row as it reads when read; a long row is cut in the name and read whole as the description. A
+// reader's press does what a click does. Two rows' buttons that read alike are found.
+TEST(SharedControlNames, AButtonRepeatedInRowsReadsItsActionAndItsRow)
+{
+    LocalizationScope& scope = LocalizationScope::instance();
+    const QString before = scope.appLanguageCode().isEmpty() ? scope.locale().languageCode : scope.appLanguageCode();
+    scope.setAppLanguageCode(QStringLiteral("nb"));
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    int pressed = 0;
+    const auto press = [&pressed] { ++pressed; };
+    const auto inRow = [column](QWidget* button, QWidget* beside = nullptr) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        if (beside)
+            line->addWidget(beside);
+        line->addWidget(button);
+        column->addWidget(row);
+        return button;
+    };
+    auto* serial = new QLineEdit(QStringLiteral("SN-1001"));
+    serial->setAccessibleName(QStringLiteral("Serienummer"));
+    const QString note = QStringLiteral("Kunden vil hente sykkelen på fredag etter klokken fire");
+    struct Case {
+        const char* kind;
+        QWidget* button;
+        const char* nb;
+        const char* en;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"a labelled button", inRow(new GlobalButton(GlobalButtonKind::text, QStringLiteral("Fjern"), press)),
+         "Fjern, Sykkelhjelm Pro", "Remove, Sykkelhjelm Pro", ""},
+        {"a symbol-only button",
+         inRow(new GlobalButton(GlobalButtonKind::icon, QString(), press, ButtonOptions{.icon = QStringLiteral("+")})),
+         "Én til, 0,50", "One more, 0,50", ""},
+        {"a delete cell", inRow(new GlobalDeleteButtonCellWidget(false, 1, press)), "Slett, Garmin Edge 540",
+         "Delete, Garmin Edge 540", ""},
+        {"a delete cell of a long note", inRow(new GlobalDeleteButtonCellWidget(false, 1, press)),
+         "Slett, Kunden vil hente sykkelen på fredag…", "Delete, Kunden vil hente sykkelen på fredag…",
+         "Kunden vil hente sykkelen på fredag etter klokken fire"},
+        {"a delete cell beside the field it names", inRow(new GlobalDeleteButtonCellWidget(false, 1, press), serial),
+         "Slett, SN-2002", "Delete, SN-2002", ""},
+    };
+    nameRowButton(cases[0].button, &AppLocalizations::remove, [] { return QStringLiteral("Sykkelhjelm Pro"); });
+    nameRowButton(cases[1].button, &AppLocalizations::quantityMoreButtonName, [] { return QStringLiteral("0,50"); });
+    nameRowButton(cases[2].button, &AppLocalizations::delete_, [] { return QStringLiteral("Garmin Edge 540"); });
+    nameRowButton(cases[3].button, &AppLocalizations::delete_, [note] { return note; });
+    nameRowButton(cases[4].button, &AppLocalizations::delete_, [serial] { return serial->text(); });
+    window.resize(700, 500);
+    window.show();
+    // The row as it reads now: a serial number typed after the button was named.
+    serial->setText(QStringLiteral("SN-2002"));
+    for (const char* language : {"nb", "en"}) {
+        scope.setAppLanguageCode(QString::fromLatin1(language));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.kind) + " in " + language);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.button);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->role(), QAccessible::Button);
+            EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(std::strcmp(language, "nb") == 0 ? c.nb : c.en));
+            EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.description));
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int was = pressed;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.button);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(pressed, was + 1);
+    }
+    EXPECT_EQ(test::namelessControls(&window), QStringList());
+    EXPECT_EQ(test::rowButtonsReadAlike(&window), QStringList());
+    // Two rows' buttons that read only what they do cannot be told apart.
+    for (int i = 0; i < 2; ++i)
+        inRow(new GlobalButton(GlobalButtonKind::text, QStringLiteral("Fjern"), press))
+            ->setObjectName(QStringLiteral("lineRemove"));
+    QCoreApplication::processEvents();
+    const QStringList alike = test::rowButtonsReadAlike(&window);
+    ASSERT_EQ(alike.size(), 1);
+    EXPECT_TRUE(alike.first().contains(QStringLiteral("\"lineRemove\""))) << alike.first().toStdString();
     scope.setAppLanguageCode(before);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -166,6 +167,9 @@ TEST_F(KeyValuesTest, FlexValueWithoutTextReadsNotSpecifiedAndIsNotCopyable)
     QApplication::clipboard()->clear();
     auto* text = copyable->findChild<RichTextView*>();
     ASSERT_NE(text, nullptr);
+    // Read with its label, and still copied by a click.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name),
+              QStringLiteral("Phone, +47 400 00 000"));
     QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("+47 400 00 000"));
     EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Phone copied"));

@@ -20,6 +20,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
@@ -160,6 +161,7 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
                 spawn(c->onDeleteItem(uid), kIpoViewsLog);
         });
         remove->setObjectName(QStringLiteral("internalPurchaseOrderItemDelete"));
+        nameRowButton(remove, &AppLocalizations::delete_, [row = m_item.product.productName] { return row; });
         columns.append({remove, ipoQuantityWidth()});
         m_focusables.append(remove);
     }

@@ -11,6 +11,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "features/notifications/sms_utils.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -178,6 +179,10 @@ CreateSmsRecipientFieldsWidget::Row CreateSmsRecipientFieldsWidget::makeRow(cons
                                       },
                                       {.destructive = true});
         row.remove->setObjectName(QStringLiteral("smsRemoveRecipient"));
+        nameRowButton(row.remove, &AppLocalizations::remove,
+                      [field = QPointer<GlobalPhoneNumberInputWidget>(row.field)] {
+                          return field ? field->numberEditor()->text() : QString();
+                      });
         line->addWidget(row.remove, 0, Qt::AlignTop);
     }
     return row;

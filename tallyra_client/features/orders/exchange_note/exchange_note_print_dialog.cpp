@@ -157,7 +157,7 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
             },
             printing);
         button->setObjectName(QStringLiteral("exchangeNotePrint"));
-        nameByCatalogue(button, &AppLocalizations::print);
+        nameRowButton(button, &AppLocalizations::print, [row = item.name] { return row; });
         row->addWidget(button);
         row->addWidget(exchangeNoteCell(item.sku, kExchangeNoteSkuColumn));
         row->addWidget(exchangeNoteCell(item.name), 1);

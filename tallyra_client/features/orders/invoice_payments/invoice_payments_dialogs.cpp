@@ -318,7 +318,9 @@ void PaymentsListView::render()
                     },
                     o);
                 print->setObjectName(QStringLiteral("paymentsPrint"));
-                nameByCatalogue(print, &AppLocalizations::print);
+                nameRowButton(print, &AppLocalizations::print,
+                              [row = Price::fromInt(p.amount).displayable() + QStringLiteral(", ")
+                                   + formatDate(p.paidAt.toQDateTime().toTimeZone(localTimeZone()))] { return row; });
                 action = print;
             } else {
                 action = new QWidget;

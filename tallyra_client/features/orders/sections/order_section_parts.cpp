@@ -6,6 +6,7 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
 #include "widgets/rich_text.h"
@@ -75,6 +76,14 @@ OrderSectionRow::OrderSectionRow(const QString& label, QWidget* value, QWidget* 
     row->setStretch(1, 3);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The value's text (the value itself, or the first text of a chip) reads with the label.
+    QWidget* text = qobject_cast<QLabel*>(value) || qobject_cast<RichTextView*>(value) ? value : nullptr;
+    if (!text)
+        text = value->findChild<QLabel*>();
+    if (!text)
+        text = value->findChild<RichTextView*>();
+    if (text)
+        setAccessibleValueOf(text, m_label);
 }
 
 QLabel* orderSectionValueText(const QString& text, std::optional<QColor> color, int weight)

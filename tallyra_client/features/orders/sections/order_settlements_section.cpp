@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "data/device/device_manager.h"
 #include "features/orders/widgets/seller_name_widget.h"
 #include "l10n/app_localizations.h"
@@ -243,6 +244,7 @@ OrderSettlementRowWidget::OrderSettlementRowWidget(Args args, QWidget* parent)
         options.symbol = kSettlementRemoveGlyph;
         m_remove = new GlobalButton(GlobalButtonKind::text, l.remove(), m_args.onRemove, options);
         m_remove->setObjectName(QStringLiteral("settlementRemove"));
+        nameRowButton(m_remove, &AppLocalizations::remove, [method = s.methodName()] { return method; });
         main->addWidget(m_remove);
     }
     column->addLayout(main);

@@ -108,6 +108,7 @@ QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& t
         foreignLabel->setObjectName(QStringLiteral("settlementForeignAmountValue"));
         foreignLabel->setAlignment(Qt::AlignRight);
         foreignLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setAccessibleValueOf(foreignLabel, titleLabel);
         column->addWidget(foreignLabel);
     }
     h->addLayout(column);

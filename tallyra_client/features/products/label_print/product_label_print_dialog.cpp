@@ -296,6 +296,7 @@ ProductLabelPrintItemTableRowWidget* ProductLabelPrintTableRowsWidget::makeRow(c
         },
         ButtonOptions{.disabled = !item.isSelected(), .symbol = ViewGlyph::print, .compact = true});
     print->setObjectName(QStringLiteral("labelRowPrint"));
+    nameRowButton(print, &AppLocalizations::print, [row = item.item.name] { return row; });
     QLabel* sku = labelCellText(item.item.sku, "labelSku");
     QLabel* name = labelCellText(item.item.name, "labelName");
     labelColumns(cellRow, quantity, print, sku, name);

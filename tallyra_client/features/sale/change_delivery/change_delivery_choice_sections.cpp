@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
@@ -774,6 +775,7 @@ void OrderItemsSectionWidget::render()
                 auto* remove = new GlobalButton(
                     GlobalButtonKind::icon, QString(), [onRemove = m_onRemove, item] { onRemove(item); }, o);
                 remove->setObjectName(QStringLiteral("orderItemRemove_") + item.orderItemUid);
+                nameRowButton(remove, &AppLocalizations::remove, [row = item.name] { return row; });
                 h->addWidget(remove);
                 m_removes << remove;
             }

@@ -21,6 +21,7 @@
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/device/device_manager.h"
 #include "data/models/device_info.h"
@@ -698,6 +699,7 @@ void DiscountDialogParts::renderCampaignCodes(const DiscountState& s)
                 spawn(c->onCampaignCodeDiscountRemoved(uid), QStringLiteral("DiscountDialog.removeCode"));
         });
         remove->setObjectName(QStringLiteral("discountCampaignCodeRemove"));
+        nameRowButton(remove, &AppLocalizations::remove, [row = d.discountCode] { return row; });
         row->addWidget(remove);
         column->addLayout(row);
     }

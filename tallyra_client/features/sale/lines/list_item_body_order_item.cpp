@@ -317,12 +317,12 @@ void GlobalListItemBodyOrderItem::renderSide()
         controls->setSpacing(0);
         auto* minus = new SaleLineQuantityButton(kSaleLineMinusGlyph);
         minus->setObjectName(QStringLiteral("saleLineDecrease"));
-        nameByCatalogue(minus, &AppLocalizations::quantityFewerButtonName);
+        nameRowButton(minus, &AppLocalizations::quantityFewerButtonName, [name = item.name] { return name; });
         // Hidden behind the gross profit they take no presses either.
         minus->setEnabled(key.canDecrease && !key.grossProfit);
         auto* plus = new SaleLineQuantityButton(kSaleLinePlusGlyph);
         plus->setObjectName(QStringLiteral("saleLineIncrease"));
-        nameByCatalogue(plus, &AppLocalizations::quantityMoreButtonName);
+        nameRowButton(plus, &AppLocalizations::quantityMoreButtonName, [name = item.name] { return name; });
         plus->setEnabled(key.canIncrease && !key.grossProfit);
         const std::weak_ptr<SaleCubit> weakSale = m_sale;
         connect(minus, &QAbstractButton::clicked, this, [weakSale, item] {

@@ -11,6 +11,7 @@
 #include "core/keyboard/field_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -192,6 +193,9 @@ MultiSerialRow makeSerialRow(const std::shared_ptr<MultiSerialParts>& parts, qui
     auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("serialRowField"));
     ScanDetector::takeScansIn(field);
+    // The serial number as it is typed now names its row.
+    nameRowButton(remove, &AppLocalizations::delete_,
+                  [shown = QPointer<GlobalTextFieldWidget>(field)] { return shown ? shown->text() : QString(); });
     line->addWidget(levelWithFieldBox(remove, field));
     line->addWidget(field, 1);
     new FieldShortcutAttachment(row, {{ShortcutsHelper::defined().destructive, [weak, rowId] {

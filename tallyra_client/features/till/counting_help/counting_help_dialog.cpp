@@ -109,7 +109,12 @@ CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenom
         GlobalButtonKind::icon, QString(), [this] { step(-1); }, ButtonOptions{.icon = QStringLiteral("−")});
     minus->setFocusPolicy(Qt::NoFocus);
     minus->setObjectName(QStringLiteral("countMinus"));
-    nameByCatalogue(minus, &AppLocalizations::quantityFewerButtonName);
+    // The face value and whether it is a coin or a note: a 20 of each is counted apart.
+    const auto counted = [label, coin = material == CurrencyDenominationMaterialENUM::coin] {
+        const AppLocalizations& l = AppLocalizations::current();
+        return label + QStringLiteral(", ") + (coin ? l.coins() : l.notes());
+    };
+    nameRowButton(minus, &AppLocalizations::quantityFewerButtonName, counted);
     m_minus = minus;
     row->addWidget(minus);
     GlobalTextFieldOptions o;
@@ -134,7 +139,7 @@ CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenom
         GlobalButtonKind::icon, QString(), [this] { step(1); }, ButtonOptions{.icon = QStringLiteral("+")});
     plus->setFocusPolicy(Qt::NoFocus);
     plus->setObjectName(QStringLiteral("countPlus"));
-    nameByCatalogue(plus, &AppLocalizations::quantityMoreButtonName);
+    nameRowButton(plus, &AppLocalizations::quantityMoreButtonName, counted);
     m_plus = plus;
     row->addWidget(plus);
     row->addStretch();

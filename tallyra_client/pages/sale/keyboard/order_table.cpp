@@ -831,6 +831,8 @@ void OrderTableRowWidget::build(bool show)
                 spawn(sale->onOrderItemDeleted(shared->orderItem), QStringLiteral("OrderTable.delete"));
         });
         del->setObjectName(QStringLiteral("orderLineDelete"));
+        nameRowButton(del, &AppLocalizations::delete_,
+                      [row = note ? line.orderItem.note : line.orderItem.name] { return row; });
         m_cells[colDelete] = del;
     }
     // 2: quantity

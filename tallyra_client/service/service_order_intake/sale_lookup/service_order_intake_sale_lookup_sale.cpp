@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
@@ -100,6 +102,9 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
                 GlobalButtonKind::text, l.serviceSaleLookupTickAll(), [onTickAll, all] { onTickAll(all); },
                 ButtonOptions{.compact = true}, header);
             m_tickAll->setObjectName(QStringLiteral("ServiceSaleLookupTickAll"));
+            // The sale it ticks: the header's texts.
+            nameRowButton(m_tickAll, &AppLocalizations::serviceSaleLookupTickAll,
+                          [texts = QPointer<QWidget>(header)] { return texts ? accessibleTextsIn(texts) : QString(); });
             headerRow->addWidget(m_tickAll, 0, Qt::AlignVCenter);
         }
     }

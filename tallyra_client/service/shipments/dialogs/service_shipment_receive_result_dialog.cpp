@@ -220,6 +220,8 @@ void ServiceShipmentReceiveResultDialog::render()
                 },
                 options);
             button->setObjectName(QStringLiteral("ServiceShipmentReceiveResultCreateSale"));
+            nameRowButton(button, &AppLocalizations::serviceOrderStatusSaleFirstAction,
+                          [row = n.serviceNumber] { return row; });
             button->setProperty("tallyraKey", uid);
             saleButtons.append(button);
             action = button;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include "features/till/close_till/close_till_dialog.h"
 #include "features/till/counting_help/counting_help_cubit.h"
 #include "features/till/counting_help/counting_help_dialog.h"
@@ -283,6 +285,15 @@ TEST_F(CountingHelpViewsTest, AtClosingTheCountIsHeldAgainstTheExpectedCash)
     auto* coin = find("coin-2000")->findChild<GlobalTextFieldWidget*>();
     auto* note = find("note-2000")->findChild<GlobalTextFieldWidget*>();
     ASSERT_NE(coin, note) << "a coin and a note of equal value have fields of their own";
+    // Their buttons read the face value and whether it is a coin or a note.
+    const auto read = [this](const char* row, const char* button) {
+        return QAccessible::queryAccessibleInterface(find(row)->findChild<GlobalButton*>(QLatin1String(button)))
+            ->text(QAccessible::Name);
+    };
+    EXPECT_EQ(read("coin-2000", "countPlus"), QStringLiteral("One more, 20, Coins"));
+    EXPECT_EQ(read("coin-2000", "countMinus"), QStringLiteral("One fewer, 20, Coins"));
+    EXPECT_EQ(read("note-2000", "countPlus"), QStringLiteral("One more, 20, Notes"));
+    EXPECT_EQ(read("note-2000", "countMinus"), QStringLiteral("One fewer, 20, Notes"));
     EXPECT_EQ(focusedName(), "countQuantity");
     test::typeText(QStringLiteral("1"));
     // Tab from the last coin goes to the first note.

@@ -34,6 +34,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -800,6 +801,7 @@ const QList<PoActiveColumnEntry>& PurchaseOrderActiveItemTableRowWidget::CellMak
                          kPoActiveLog);
                  });
              cell->setObjectName(QStringLiteral("purchaseOrderItemDelete"));
+             nameRowButton(cell, &AppLocalizations::delete_, [row = c.line.productName] { return row; });
              return cell;
          }},
         {PoActiveColumn::ordered, PoActiveShown::always, [](S) { return AppLocalizations::current().ordered(); },

@@ -6,6 +6,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/device/device_manager.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
@@ -191,6 +192,7 @@ QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount
                 },
                 ButtonOptions{.icon = QStringLiteral("+"), .compact = true});
             add->setObjectName(QStringLiteral("productInfoAddonAdd"));
+            nameRowButton(add, &AppLocalizations::add, [row = addon.name] { return row; });
             holderLayout->addWidget(add);
             cells.append(GlobalTableCell::ofFlex(23, holder));
         }

@@ -28,6 +28,7 @@
 #include "features/payment/processing/payment_step_deps.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "support/accessible_tree.h"
 #include "support/device_context_fixture.h"
 #include "support/drawn_text.h"
 #include "support/keys.h"
@@ -886,6 +887,49 @@ TEST_F(PaymentStepsViewsTest, TheChangeTileNamesTheMoneyHandedBackInEveryLanguag
         EXPECT_EQ(QAccessible::queryAccessibleInterface(amount)->text(QAccessible::Name),
                   QString::fromUtf8(c.title) + QStringLiteral(", ") + amount->text())
             << c.language;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+}
+
+// Every amount at the payment's end reads with the title of its tile: what was paid, the same in
+// the currency it was paid in, and the change.
+TEST_F(PaymentStepsViewsTest, EveryAmountAtThePaymentsEndReadsWithItsTitle)
+{
+    PaymentData data;
+    Order order = payOrder(payTotals(0), OrderSettleStateENUM::complete);
+    order.settlementTotals.change = 5100;
+    data.order = order;
+    Settlement euros = paySettlement(QStringLiteral("s"), SettlementCodeENUM::cash, 60000);
+    euros.currency.code = QStringLiteral("EUR");
+    euros.currency.amount = 5000;
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    SettlementDetails details(data, euros, true);
+    details.resize(500, 300);
+    details.show();
+    const struct {
+        const char* tile;
+        const char* value;
+        const char* read;
+    } cases[] = {
+        {"settlementPaidTile", "settlementAmountValue", "600,00"},
+        {"settlementPaidTile", "settlementForeignAmountValue", "EUR 50,00"},
+        {"settlementChangeTile", "settlementAmountValue", "51,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tile) + " " + c.value);
+        auto* tile = details.findChild<QWidget*>(QString::fromLatin1(c.tile));
+        ASSERT_TRUE(tile);
+        auto* title = tile->findChild<QLabel*>(QStringLiteral("settlementAmountTitle"));
+        auto* value = tile->findChild<QLabel*>(QString::fromLatin1(c.value));
+        ASSERT_TRUE(title && value);
+        QString read;
+        test::walkAccessible(&details, [&](QAccessibleInterface* iface) {
+            if (iface->object() == value)
+                read = iface->text(QAccessible::Name);
+        });
+        EXPECT_TRUE(read.startsWith(title->text() + QStringLiteral(", "))) << read.toStdString();
+        EXPECT_TRUE(read.endsWith(QString::fromUtf8(c.read))) << read.toStdString();
     }
     LocalizationScope::instance().setAppLanguageCode(before);
 }

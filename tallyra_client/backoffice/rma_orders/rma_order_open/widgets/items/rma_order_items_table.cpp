@@ -22,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/models/warehouse/warehouse.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
@@ -199,6 +200,7 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
             self->onDeleteItem();
     });
     deleteCell->setObjectName(QStringLiteral("rmaOrderItemDelete"));
+    nameRowButton(deleteCell, &AppLocalizations::delete_, [row = m_item.name] { return row; });
     m_delete = deleteCell;
 
     GlobalEditableTableCellOptions quantity;
