@@ -37,14 +37,16 @@ constexpr int kNameFlex = 2;
 constexpr int kValueFlex = 1;
 
 // The cell of a column, in the order of the sort fields: the name, then the figures, each a column
-// of amounts but the percentage.
+// of amounts kept wide enough for a report's figures up to a billion (the bound of an amount field
+// would leave a store's name a hundred pixels at 1280), the percentage for four digits before its
+// comma.
 GlobalTableCell turnoverColumnCell(int column, QWidget* child)
 {
     if (column == int(SortField::name))
         return GlobalTableCell::ofFlex(kNameFlex, child);
     if (column == int(SortField::revenuePercent))
-        return GlobalTableCell::ofFlex(kValueFlex, child);
-    return GlobalTableCell::ofFlex(kValueFlex, child).ofAmounts();
+        return GlobalTableCell::ofFlex(kValueFlex, child).ofAmountsUpTo(turnoverPercentText(-999999));
+    return GlobalTableCell::ofFlex(kValueFlex, child).ofAmountsUpTo(turnoverAmountText(-99999999999));
 }
 
 QWidget* turnoverCellText(const QString& text, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter,
