@@ -93,9 +93,10 @@ double poTextWidth(const QFontMetricsF& metrics, const QFont& font, const QStrin
     return width;
 }
 
-// The width an amount column needs for the widest of its amounts on the order's lines on one line:
-// the text's own 2, the cell's padding and lines, and a little air.
-int poAmountRoom(const PurchaseOrderOpenState& s, Price (*amountOf)(const PurchaseOrderItem&))
+// The widest of a column's texts on the order's lines, on one line in the default text; 0 with no
+// order or no text.
+template <class TextOf>
+double poWidestText(const PurchaseOrderOpenState& s, TextOf textOf)
 {
     if (!s.purchaseOrder.data)
         return 0;
@@ -103,38 +104,34 @@ int poAmountRoom(const PurchaseOrderOpenState& s, Price (*amountOf)(const Purcha
     const QFontMetricsF metrics(font);
     double widest = 0;
     for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
-        widest = std::max(widest, poTextWidth(metrics, font, amountOf(line).displayable()));
-    return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
+        widest = std::max(widest, poTextWidth(metrics, font, textOf(line)));
+    return widest;
+}
+
+// The room a column takes around its widest text: the text's own 2, the cell's padding and lines,
+// and a little air; 0 when it shows nothing.
+int poRoomAround(double widest) { return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0; }
+
+// The width an amount column needs for the widest of its amounts on the order's lines on one line.
+int poAmountRoom(const PurchaseOrderOpenState& s, Price (*amountOf)(const PurchaseOrderItem&))
+{
+    return poRoomAround(poWidestText(s, [amountOf](const PurchaseOrderItem& l) { return amountOf(l).displayable(); }));
 }
 
 // The width a quantity column needs for the widest of its quantities on the order's lines on one
 // line, as poAmountRoom measures an amount.
 int poQuantityRoom(const PurchaseOrderOpenState& s, qint64 PurchaseOrderItem::*quantity)
 {
-    if (!s.purchaseOrder.data)
-        return 0;
-    const QFont font = DefaultTextStyleScope::of(nullptr).toFont();
-    const QFontMetricsF metrics(font);
-    double widest = 0;
-    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
-        widest = std::max(widest, poTextWidth(metrics, font, displayableQuantity(line.*quantity)));
-    return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
+    return poRoomAround(
+        poWidestText(s, [quantity](const PurchaseOrderItem& l) { return displayableQuantity(l.*quantity); }));
 }
 
 // The width a SKU column needs for the order's longest SKU of that column on one line, up to a limit
 // beyond which the SKU is cut and read whole in its tooltip.
 int poSkuRoom(const PurchaseOrderOpenState& s, QString PurchaseOrderItem::*sku)
 {
-    if (!s.purchaseOrder.data)
-        return 0;
-    const QFont font = DefaultTextStyleScope::of(nullptr).toFont();
-    const QFontMetricsF metrics(font);
-    double widest = 0;
-    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
-        widest = std::max(widest, poTextWidth(metrics, font, line.*sku));
-    if (widest <= 0)
-        return 0;
-    return std::min(int(std::ceil(widest)) + 2 + 12 + 2 + 2, int(150 * AppSizesScaler::instance().factor()));
+    const int room = poRoomAround(poWidestText(s, [sku](const PurchaseOrderItem& l) { return l.*sku; }));
+    return room == 0 ? 0 : std::min(room, int(150 * AppSizesScaler::instance().factor()));
 }
 
 // The room the name column keeps for a package's chip under its name.
