@@ -174,9 +174,9 @@ function(tallyra_layer_module target)
   add_dependencies(${TALLYRA_LAYER} ${target})
 endfunction()
 
-# The library libapp.so (target tallyra_client): every layer's objects and the whole API package,
-# which the programs and tests reach through it; it gives them no headers (each layer's target
-# does). Call after the last layer.
+# The library libapp.so (target tallyra_client): every layer's objects, linked with the API package's
+# own library; it gives the programs and tests no headers (each layer's target does). Call after the
+# last layer.
 function(tallyra_client_library)
   get_property(_layers GLOBAL PROPERTY TALLYRA_LAYERS)
   set(_objects "")
@@ -184,7 +184,12 @@ function(tallyra_client_library)
     target_link_libraries(tallyra_client PRIVATE ${_layer}_code)
     list(APPEND _objects $<TARGET_OBJECTS:${_layer}_code>)
   endforeach()
-  target_link_libraries(tallyra_client PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tallyra_api>")
+  target_link_libraries(tallyra_client PUBLIC tallyra_api)
+  set_property(GLOBAL APPEND PROPERTY TALLYRA_INSTALLED_LIBRARIES tallyra_api)
+  target_link_options(tallyra_api PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions ${TALLYRA_PACKED_RELOCS})
+  if(TALLYRA_PACKED_RELOCS STREQUAL "-Wl,--pack-dyn-relocs=relr")
+    target_sources(tallyra_api PRIVATE ${PROJECT_SOURCE_DIR}/cmake/relr_version_need.cpp)
+  endif()
   set_target_properties(tallyra_client PROPERTIES OUTPUT_NAME app)
   set_property(GLOBAL APPEND PROPERTY TALLYRA_INSTALLED_LIBRARIES tallyra_client)
   # Its calls of its own functions bind when it is linked: at start the loader then neither looks

@@ -63,10 +63,12 @@ TEST(LayerLibraries, TheLayersAreOneLibraryWithItsRelativeRelocationsPacked)
     std::string loaded;
     for (const auto& [name, relocations] : layers)
         loaded += name + " ";
-    EXPECT_EQ(loaded, "libapp.so ") << "the client's libraries loaded";
-    ASSERT_TRUE(layers.count("libapp.so")) << "not loaded";
-    EXPECT_GT(layers["libapp.so"].packedBytes, 0);
-    EXPECT_LE(layers["libapp.so"].unpackedRelative, 16);
+    EXPECT_EQ(loaded, "libapp.so libtallyra_api.so ") << "the client's libraries loaded";
+    for (const char* name : {"libapp.so", "libtallyra_api.so"}) {
+        ASSERT_TRUE(layers.count(name)) << name << " not loaded";
+        EXPECT_GT(layers[name].packedBytes, 0) << name;
+        EXPECT_LE(layers[name].unpackedRelative, 16) << name;
+    }
 }
 
 namespace {
