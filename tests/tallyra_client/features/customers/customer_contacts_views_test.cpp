@@ -513,6 +513,37 @@ TEST_F(CustomerContactsViews, TheContactSearchAndTheSelectionDialogs)
     EXPECT_EQ(layerCount(), 0);
 }
 
+// A contact of the register, linked to no customer, opens with its delete beside its update: both
+// inside the dialog, side by side, neither covering the other.
+TEST_F(CustomerContactsViews, TheRegistersContactFormHoldsItsDeleteAndItsUpdateInside)
+{
+    CustomerContactWithCustomers contact;
+    contact.customerContactUid = QStringLiteral("ct-9");
+    contact.firstname = QStringLiteral("Per");
+    contact.lastname = QStringLiteral("Hansen");
+    std::optional<std::optional<CustomerContactAction>> done;
+    auto started = test::start([](QWidget* at, CustomerContactsBackend b, CustomerContactWithCustomers c,
+                                  std::optional<std::optional<CustomerContactAction>>* out) -> QCoro::Task<void> {
+        auto opening = CustomerContactFormDialog::open(at, b, {.customerContactWithCustomers = c});
+        *out = co_await std::move(opening);
+    }(&window, contacts.backend(), contact, &done));
+    ASSERT_TRUE(pumpUntil([&] { return find("customerContactFormDialog") != nullptr; }));
+    pumpEvents(20);
+    auto* dialog = find<GlobalDialog>("customerContactFormDialog");
+    auto* remove = find<GlobalButton>("contactDelete");
+    auto* update = find<GlobalButton>("contactSubmit");
+    ASSERT_TRUE(remove && update) << "the register's contact has a delete";
+    const QRect inside = dialog->rect();
+    const QRect removeAt(remove->mapTo(dialog, QPoint()), remove->size());
+    const QRect updateAt(update->mapTo(dialog, QPoint()), update->size());
+    EXPECT_TRUE(inside.contains(removeAt)) << "the delete inside the dialog";
+    EXPECT_TRUE(inside.contains(updateAt)) << "the update inside the dialog";
+    EXPECT_FALSE(removeAt.intersects(updateAt)) << "neither covers the other";
+    shoot(QStringLiteral("customer_contact_form_register"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return done.has_value(); }));
+}
+
 TEST_F(CustomerContactsViews, TheContactFormTimesReadTheStoresZoneNotThePcs)
 {
     ScopedTheme theme(RetailThemeSetting::tallyraDefault);
