@@ -121,7 +121,8 @@ void DialogLayer::Awaiter::await_suspend(std::coroutine_handle<> handle) noexcep
 
 std::optional<QVariant> DialogLayer::Awaiter::await_resume() const noexcept { return state->result; }
 
-DialogLayer::DialogLayer(QWidget* parent) : QWidget(parent), m_state(std::make_shared<LayerState>())
+DialogLayer::DialogLayer(QWidget* parent)
+    : QWidget(parent), m_state(std::make_shared<LayerState>()), m_movesAtMaking(FocusNodeX::lateFocusMoves())
 {
     // The layer never takes the focus itself (a click on the barrier would otherwise pull it out of
     // the dialog, where the dialog's keys no longer reach it); push gives it to the dialog.
@@ -345,7 +346,22 @@ void DialogHost::push(DialogLayer* layer)
                 sibling->raise();
     layer->show();
     layer->raise();
-    layer->focusInside();
+    // Controls made to take the keys (autofocus) asked for them as the layer was made and shown:
+    // the first of them in the layer's order has them; the layer's first control only when none
+    // asked.
+    QWidget* asked = nullptr;
+    if (!layer->property("tallyraInitialFocus").value<QWidget*>())
+        for (QWidget* control : focusableControls(layer)) {
+            for (QWidget* w = control; w && w != this && !asked; w = w->parentWidget())
+                if (FocusNodeX::lateFocusMoveOf(w) > layer->m_movesAtMaking)
+                    asked = w;
+            if (asked)
+                break;
+        }
+    if (asked)
+        FocusNodeX::requestFocus(asked);
+    else
+        layer->focusInside();
     Q_EMIT layersChanged();
     noteTop();
 }

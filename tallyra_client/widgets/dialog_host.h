@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -83,6 +85,8 @@ private:
     // shrinks while it is used does not move what stays under the pointer; for the layer's size
     // it was placed in.
     bool m_drawn = false;
+    // Focus moves made before the layer: its controls asked for the keys after it.
+    std::uint64_t m_movesAtMaking = 0;
     std::optional<int> m_keptTop;
     QSize m_keptFor;
     friend class DialogHost;

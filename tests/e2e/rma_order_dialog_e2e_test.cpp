@@ -164,6 +164,8 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     ASSERT_TRUE(test::pumpUntil([&] { return storedStatus(uid) == "WAITING_FOR_APPROVAL"; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "rmaStatusUpdatedWaitingDialog") != nullptr; }, 10000));
     test::pumpEvents(300);
+    // Save and close has the keys, not the first of the buttons above it.
+    EXPECT_EQ(QApplication::focusWidget(), onTop(window, "rmaStatusUpdatedSave"));
     test::screenshot(window, QStringLiteral("rma_order_follow_up_waiting"));
 
     // Ctrl+E: the photos of the linked case, both chosen, then the e-mail to the supplier.

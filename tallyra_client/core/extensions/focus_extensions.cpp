@@ -13,11 +13,19 @@ namespace tallyra::FocusNodeX {
 
 namespace {
 constexpr char kListRowProperty[] = "tallyraListRow";
+constexpr char kLateMoveProperty[] = "tallyraLateFocusMove";
+std::uint64_t lateMoves = 0;
 
 LateFocusGate& lateFocusGate()
 {
     static LateFocusGate gate;
     return gate;
+}
+
+// Each move a view makes is numbered on the widget it moved the keys to.
+void numberMove(QWidget* widget)
+{
+    widget->setProperty(kLateMoveProperty, QVariant::fromValue<qulonglong>(++lateMoves));
 }
 
 void tellChosen(QWidget* widget)
@@ -42,6 +50,7 @@ bool takeLateFocus(QWidget* widget, Qt::FocusReason reason)
             gate.keep(widget);
         return false;
     }
+    numberMove(widget);
     widget->setFocus(reason);
     tellChosen(widget);
     return true;
@@ -49,10 +58,18 @@ bool takeLateFocus(QWidget* widget, Qt::FocusReason reason)
 
 void setLateFocusGate(LateFocusGate gate) { lateFocusGate() = std::move(gate); }
 
+std::uint64_t lateFocusMoves() { return lateMoves; }
+
+std::uint64_t lateFocusMoveOf(const QWidget* widget)
+{
+    return widget ? widget->property(kLateMoveProperty).toULongLong() : 0;
+}
+
 void requestFocus(QWidget* widget, Qt::FocusReason reason)
 {
     if (!widget)
         return;
+    numberMove(widget);
     widget->setFocus(reason);
     tellChosen(widget);
 }

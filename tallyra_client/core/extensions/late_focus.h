@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <Qt>
@@ -24,5 +25,11 @@ struct LateFocusGate {
     std::function<void(QWidget*)> chosen;
 };
 void setLateFocusGate(LateFocusGate gate);
+
+// The moves takeLateFocus and requestFocus made so far; a widget they moved the keys to keeps the
+// number of that move (0: none), so a dialog can tell which of its controls asked for them as it
+// was made and shown.
+std::uint64_t lateFocusMoves();
+std::uint64_t lateFocusMoveOf(const QWidget* widget);
 
 } // namespace tallyra::FocusNodeX

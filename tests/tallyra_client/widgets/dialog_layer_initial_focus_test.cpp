@@ -7,9 +7,12 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "support/pump.h"
+#include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 
@@ -62,6 +65,69 @@ TEST_F(DialogLayerInitialFocus, AGoneInitialControlLeavesTheFocusToTheFirstContr
     second = nullptr;
     layer->focusInside();
     EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == first; }));
+}
+
+// A control made to take the keys when shown, below other controls of its dialog: it has them
+// once the dialog is open, whatever kind it is; of two, the first (the first control has them only
+// when none asks).
+TEST(DialogLayerAutofocus, TheControlMadeToTakeTheKeysHasThemWhenItIsNotTheFirst)
+{
+    struct Case {
+        const char* kind;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"button",
+         [] {
+             return new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Lagre og lukk"), [] {},
+                                     {.autofocus = true});
+         }},
+        {"text field", [] { return new GlobalTextFieldWidget({.autofocus = true, .label = QStringLiteral("Notat")}); }},
+        {"amount field",
+         [] { return new GlobalAmountTextFieldWidget({.autofocus = true, .label = QStringLiteral("Beløp")}); }},
+        {"check box",
+         [] { return new GlobalCheckboxWidget({.label = QStringLiteral("Juster lager"), .autofocus = true}); }},
+        // Two ask: the first of them in the dialog's order, as the later one is shown last.
+        {"the first of two",
+         [] {
+             auto* first = new GlobalCheckboxWidget({.label = QStringLiteral("Kampanjekode"), .autofocus = true});
+             auto* pair = new QWidget;
+             auto* column = new QVBoxLayout(pair);
+             column->addWidget(first);
+             column->addWidget(new GlobalCheckboxWidget({.label = QStringLiteral("Kundegruppe"), .autofocus = true}));
+             pair->setProperty("wanted", QVariant::fromValue<QWidget*>(first));
+             return pair;
+         }},
+    };
+    KeyRouter::instance().install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget window;
+        window.resize(900, 640);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new QLineEdit);
+        test::showActive(&window);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        rows->addWidget(new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Send til e-post"), [] {}));
+        rows->addWidget(new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Åpne PDF"), [] {}));
+        QWidget* made = c.make();
+        rows->addWidget(made);
+        QWidget* wanted = made->property("wanted").value<QWidget*>();
+        if (!wanted)
+            wanted = made;
+        GlobalDialogOptions frame;
+        frame.dialogTitle = QStringLiteral("Status");
+        auto* dialog = new GlobalDialog(frame, content);
+        spawn(openLayer(&window, dialog->makeLayer()), QStringLiteral("test"));
+        test::settle();
+        EXPECT_TRUE(test::pumpUntil([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == wanted || wanted->isAncestorOf(focus));
+        })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        DialogHost::of(&window)->closeAll();
+        test::settle();
+    }
 }
 
 } // namespace

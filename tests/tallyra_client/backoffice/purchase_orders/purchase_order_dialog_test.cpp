@@ -365,6 +365,8 @@ TEST_F(PurchaseOrderDialogView, ArrowDownEntersTheLinesOnlyWhenThereAreLines)
         ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
         auto* note = find<GlobalButton>("purchaseOrderNoteButton");
         ASSERT_TRUE(pumpUntil([&] { return note->hasFocus(); }));
+        // Opened: the moves the dialog asked for as it was shown are done.
+        settle();
         auto* body = find<PurchaseOrderDialogBodyWidget>("purchaseOrderBodyActive");
         const int key = body->tableKey();
         tap(Qt::Key_Down);
