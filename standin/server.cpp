@@ -448,6 +448,7 @@ void StandinServer::authenticate(Call& call)
         if (checked->expired || checked->claims.value(QStringLiteral("gen")).toInt() != device->tokenGeneration)
             throw Refusal(401, QStringLiteral("RequestDeviceTokenRefresh"),
                           refusalText("The device token must be renewed"));
+        device->used = true;
         call.device = device;
         return;
     }

@@ -23,9 +23,9 @@ constexpr const char* kDuplicateReadBack = "the same input is sent again under t
 
 constexpr WriteRow kRows[] = {
     // Device and sign-in
-    {"linkPhysicalDevice", W::readBack, "", "", "Device", "linking again with the same code gives a new device token; nothing else is booked"},
-    {"requestDeviceToken", W::readBack, "", "", "Device", "a new try asks for a new device token; nothing is booked"},
-    {"accountLogin", W::readBack, "", "", "Device", "a new try signs in afresh; nothing is booked"},
+    {"linkPhysicalDevice", W::readBack, "", "", "Device", "nothing can be read before the PC holds a token: told as lost, connecting again is safe, since the same link takes over the device its lost answer made while nothing has used it; one device for the PC"},
+    {"requestDeviceToken", W::readBack, "", "", "Device", "not a refusal: the PC stays linked with the token it had, the request that waited fails as it is, and the next one renews again; nothing is booked"},
+    {"accountLogin", W::readBack, "", "", "Device", "told as lost, and signing in again is safe: a new sign-in books nothing twice"},
     {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the language or PIN is the same when set twice: the form stays, and its next save ends as saved; until then the PC keeps the old PIN for signing in again"},
 
     // Sale
