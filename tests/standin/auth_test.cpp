@@ -166,7 +166,7 @@ TEST_F(StandinAuth, StoreIsWrittenToItsFileAndReadBack)
 // device was used, is a device of its own.
 TEST_F(StandinAuth, TheSameLinkAgainTakesOverItsUnusedDeviceAndAnyOtherMakesOne)
 {
-    enum class Between { nothing, deviceRead, tokenRenewed, storeReloaded };
+    enum class Between { nothing, deviceRead, tokenRenewed, storeReloaded, readThenReloaded };
     struct Case {
         const char* name;
         Between between;
@@ -182,6 +182,8 @@ TEST_F(StandinAuth, TheSameLinkAgainTakesOverItsUnusedDeviceAndAnyOtherMakesOne)
         {"the same link after the store was read again", Between::storeReloaded, "/device/DEMO1234/link", "1001",
          "demo1001", pc, 1},
         {"after the device read its context", Between::deviceRead, "/device/DEMO1234/link", "1001", "demo1001", pc, 2},
+        {"after the device read its context and the store was read again", Between::readThenReloaded,
+         "/device/DEMO1234/link", "1001", "demo1001", pc, 2},
         {"after the device renewed its token", Between::tokenRenewed, "/device/DEMO1234/link", "1001", "demo1001", pc,
          2},
         {"another user", Between::nothing, "/device/DEMO1234/link", "1003", "demo1003", pc, 2},
@@ -213,6 +215,13 @@ TEST_F(StandinAuth, TheSameLinkAgainTakesOverItsUnusedDeviceAndAnyOtherMakesOne)
                 200);
             break;
         case Between::storeReloaded:
+            server.reset();
+            server = std::make_unique<StandinServer>(o);
+            break;
+        case Between::readThenReloaded:
+            ASSERT_EQ(
+                server->answer("GET", "/device", "Bearer " + lost.value("token").toString().toLatin1(), {}).status,
+                200);
             server.reset();
             server = std::make_unique<StandinServer>(o);
             break;
