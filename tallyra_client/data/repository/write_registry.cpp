@@ -83,7 +83,7 @@ constexpr WriteRow kRows[] = {
     {"updateCustomerAddress", W::readBack, "", "getCustomer", "Customers", kSameTwice},
     {"deleteCustomerAddress", W::readBack, "", "getCustomer", "Customers", kDeletedTwice},
     {"createCustomerExtension", W::readBack, "", "getCustomer", "Customers", "the customer is read: an active extension is shown as done"},
-    {"createCustomerContactExtension", W::readBack, "", "getCustomerContactOnCustomer", "Customers", "the contact is read every few seconds as after an answer: an active extension is shown as done; asked again, it is asked once more"},
+    {"createCustomerContactExtension", W::readBack, "", "getCustomerContactOnCustomer", "Customers", "the contact is read every 3 s while the request may land: an active extension is shown as done; not seen by then, the user is asked before the link is sent again, which asks once more"},
     {"addConsentChangeForCustomer", W::readBack, "", "getCustomer", "Customers", "a consent set twice holds the same status: the form stays, and its next save sends the consent again with the customer"},
     {"printCustomerMembershipCard", W::guard, "", "", "Customers", kMayHaveGone},
     {"updateAccountingConfigCustomer", W::readBack, "", "getAccountingConfigCustomer", "Customers", "the ledger number is read back: there, it is saved; else the customer is saved with the number told as not saved yet, and followed while it may land"},
