@@ -448,6 +448,11 @@ void StandinServer::authenticate(Call& call)
         if (checked->expired || checked->claims.value(QStringLiteral("gen")).toInt() != device->tokenGeneration)
             throw Refusal(401, QStringLiteral("RequestDeviceTokenRefresh"),
                           refusalText("The device token must be renewed"));
+        // Used from now on: the data file keeps it, whatever the call does.
+        if (!device->used) {
+            device->used = true;
+            save();
+        }
         call.device = device;
         return;
     }

@@ -648,6 +648,15 @@ StandinStore StandinStore::fromJson(const Json& json)
         if (!generation.is_number_integer())
             unfit(where + ".tokenGeneration", "expected an integer");
         d.tokenGeneration = generation.get<int>();
+        // A data file of an earlier format kept no link: its devices count as used.
+        if (e.contains("linkDigest"))
+            d.linkDigest = text(e, "linkDigest", where);
+        if (e.contains("used")) {
+            const Json& used = member(e, "used", where);
+            if (!used.is_boolean())
+                unfit(where + ".used", "expected true or false");
+            d.used = used.get<bool>();
+        }
         d.storeUid = text(e, "storeUid", where);
         d.tillUid = text(e, "tillUid", where);
         d.settings = settingList(e, where);
@@ -733,6 +742,8 @@ Json StandinStore::toJson() const
                                        {"refreshTokenDigest", s(d.refreshTokenDigest)},
                                        {"systemInformation", s(d.systemInformation)},
                                        {"tokenGeneration", d.tokenGeneration},
+                                       {"linkDigest", s(d.linkDigest)},
+                                       {"used", d.used},
                                        {"storeUid", s(d.storeUid)},
                                        {"tillUid", s(d.tillUid)},
                                        {"settings", settingsJson(d.settings)}});

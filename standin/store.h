@@ -97,6 +97,11 @@ struct StandinDevice {
     // The refresh token's digest (credentialDigest); the token itself only goes to the PC.
     QString refreshTokenDigest;
     QString systemInformation;
+    // The digest of the link that made it (device code, user code, system information), and whether
+    // the PC has used it since (a request with its token, a renewal): an unused device is still its
+    // link's, so the same link sent again after its answer was lost takes it over.
+    QString linkDigest;
+    bool used = true;
     // Tokens issued before the current generation are answered with a renewal request.
     int tokenGeneration = 0;
     QString storeUid;

@@ -77,13 +77,31 @@ Answer link(Call& call)
     if (!user->hasStore(code->storeUid))
         throw Refusal::forbidden(refusalText("The user has no access to the store of this device code"));
 
+    const QString systemInformation = textMember(call.body, "systemInformation");
+    const QString linkDigest = credentialDigest(code->code + u'\n' + user->userCode + u'\n' + systemInformation);
+    const QString refreshToken = randomHex(24);
+    // The same link again while the device it made is unused (its answer was lost): that device
+    // with new credentials, so one PC is one device; the credentials of before are void.
+    for (StandinDevice& unused : call.store.devices) {
+        if (unused.used || unused.linkDigest != linkDigest)
+            continue;
+        unused.refreshTokenDigest = credentialDigest(refreshToken);
+        ++unused.tokenGeneration;
+        api::DeviceLinkResponseSchema answer;
+        answer.expires = call.server.options().deviceTokenTtlSeconds;
+        answer.token = deviceToken(call, unused);
+        answer.refreshToken = refreshToken;
+        return recordAnswer(answer);
+    }
+
     StandinDevice device;
     device.deviceUid = newUid();
     device.deviceIdentifier = newUid();
     device.name = QStringLiteral("PC %1").arg(call.store.devices.size() + 1);
-    const QString refreshToken = randomHex(24);
     device.refreshTokenDigest = credentialDigest(refreshToken);
-    device.systemInformation = textMember(call.body, "systemInformation");
+    device.systemInformation = systemInformation;
+    device.linkDigest = linkDigest;
+    device.used = false;
     device.storeUid = code->storeUid;
     device.tillUid = code->tillUid;
     device.settings = code->settings;
@@ -103,6 +121,7 @@ Answer renewDeviceToken(Call& call)
     StandinDevice* device = call.store.deviceByCredential(textMember(call.body, "refreshToken"));
     if (!device)
         throw Refusal(401, QStringLiteral("ErrInvalidRefreshToken"), refusalText("The refresh token is not valid"));
+    device->used = true;
     api::DeviceAuthorizationTokenResponse answer;
     answer.expires = call.server.options().deviceTokenTtlSeconds;
     answer.token = deviceToken(call, *device);

@@ -5,6 +5,7 @@
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
 #include "http/token_renewal.h"
+#include "tallyra_api/api_exception.h"
 
 namespace tallyra {
 
@@ -19,6 +20,21 @@ struct DeviceTokenRefused {
 };
 
 QString bearer(const QString& token) { return QStringLiteral("Bearer ") + token; }
+
+// An answer the backend did not give in its own words (a gateway's 5xx without its error record,
+// one cut off or unreadable): the renewal may not have reached it, so its token stands as it was.
+bool isRenewalOutcomeUnknown(const std::exception_ptr& failure)
+{
+    if (isAnswerLostError(failure))
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const api::ApiException& e) {
+        return !e.apiError() && e.statusCode() >= 500;
+    } catch (...) {
+        return false;
+    }
+}
 
 // The request is dropped when the middleware went while it waited for a renewal.
 void throwIfDeviceAuthGone(const std::weak_ptr<const bool>& alive, const QUrl& url)
@@ -105,7 +121,9 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
     }
     if (!failure || alive.expired() || m_registration().getDeviceRefreshToken() != renewedFor)
         co_return;
-    if (isNetworkFailureError(failure))
+    // Not refused: the request fails as it is, and the next one renews again. Only a refusal makes
+    // the PC link again.
+    if (isNetworkFailureError(failure) || isRenewalOutcomeUnknown(failure))
         std::rethrow_exception(failure);
     TokenRefreshNotifier::instance().deviceTokenRefreshFailed().setValue(true);
     reportRenewalFailure(failure, kDeviceTokenLog);

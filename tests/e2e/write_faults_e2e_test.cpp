@@ -27,6 +27,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/log_out/log_out_cubit.h"
+#include "app/login/cubit/login_cubit.h"
+#include "app/onboarding/onboarding_cubit.h"
 #include "app/settings/app_settings_cubit.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
@@ -50,6 +52,8 @@
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/asset/asset_create_request.h"
 #include "data/models/asset/asset_response.h"
+#include "data/models/auth/device_user.h"
+#include "data/models/auth/login_response.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
@@ -63,6 +67,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/asset_repository.h"
+#include "data/repository/auth_repository.h"
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
@@ -341,7 +346,10 @@ enum class Kind {
     caseMoved,
     termsAccepted,
     termsVoided,
-    portalLinkReplaced
+    portalLinkReplaced,
+    deviceLinked,
+    deviceTokenRenewed,
+    signedIn
 };
 
 const char* nameOf(Fault f)
@@ -678,6 +686,12 @@ const char* nameOf(Kind k)
         return "termsVoided";
     case Kind::portalLinkReplaced:
         return "portalLinkReplaced";
+    case Kind::deviceLinked:
+        return "deviceLinked";
+    case Kind::deviceTokenRenewed:
+        return "deviceTokenRenewed";
+    case Kind::signedIn:
+        return "signedIn";
     }
     return "";
 }
@@ -993,6 +1007,12 @@ const char* operationOf(Kind k)
         return "voidServiceOrderTermsAcceptance";
     case Kind::portalLinkReplaced:
         return "regenerateServiceOrderPortalToken";
+    case Kind::deviceLinked:
+        return "linkPhysicalDevice";
+    case Kind::deviceTokenRenewed:
+        return "requestDeviceToken";
+    case Kind::signedIn:
+        return "accountLogin";
     }
     return "";
 }
@@ -1153,7 +1173,10 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::caseMoved,
                               Kind::termsAccepted,
                               Kind::termsVoided,
-                              Kind::portalLinkReplaced};
+                              Kind::portalLinkReplaced,
+                              Kind::deviceLinked,
+                              Kind::deviceTokenRenewed,
+                              Kind::signedIn};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -5119,17 +5142,11 @@ protected:
                 runTask(customer->onFormSubmitted(true));
             }
         }
-        // A welcome e-mail that lands after its uid was read back is not looked for again: the form
-        // is done with the customer, and the state says it may have gone.
-        const bool unread = kind == Kind::welcomeEmail && fault == Fault::late;
-        test::pumpUntil([&] { return stored() == expected && (unread || shown() == expected); }, kRecoveryMs);
+        // A welcome e-mail that lands after its uid was read back is looked for while it may land.
+        test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs);
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(stored(), expected) << "booked once";
-        if (unread)
-            EXPECT_EQ(customer->state().sendNotificationsState.error.value_or(QString()),
-                      lostAnswerText(WriteWay::uid));
-        else
-            EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
         EXPECT_LE(sent(op) - sentBefore, kind == Kind::consentChanged ? 2 : 1) << "sent again only by the seller";
         if (kind == Kind::welcomeEmail && fault != Fault::refuse)
             EXPECT_EQ(sent(op) - sentBefore, 1);
@@ -5775,6 +5792,113 @@ protected:
             landed);
     }
 
+    // ---- The PC linked through the link page's controller, and a sign-in through the sign-in
+    // page's, with the device token renewed on the way. None books anything in the shop: what
+    // counts is one device for the PC, a PC that stays linked, and a lost answer told as lost.
+
+    static QCoro::Task<void> noReset(std::shared_ptr<int> resets)
+    {
+        ++*resets;
+        co_return;
+    }
+
+    void deviceLinkOnce(Fault fault)
+    {
+        const QString op = QStringLiteral("linkPhysicalDevice");
+        const standin::StandinStore& st = h.standin().store();
+        const qsizetype before = st.devices.size();
+        const int sentBefore = sent(op);
+        auto onboarding = OnboardingCubit::create(
+            OnboardingBackend::of(repositories.onboardingRepository(), repositories.deviceRepository()));
+        const auto closing = qScopeGuard([&] { onboarding->close(); });
+        onboarding->onDeviceCodeChanged(QStringLiteral("DEMO1234"));
+        onboarding->onUserCodeChanged(QStringLiteral("1001"));
+        onboarding->onUserPasswordChanged(QStringLiteral("1234"));
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(onboarding->onLinkDevice(h.backendUrl()));
+        const auto& first = onboarding->state().linkDeviceState;
+        ASSERT_TRUE(first.isError());
+        if (fault == Fault::refuse)
+            EXPECT_NE(first.error.value_or(QString()), OnboardingCubit::lostLinkText())
+                << "a refusal is no lost answer";
+        else
+            EXPECT_EQ(first.error.value_or(QString()), OnboardingCubit::lostLinkText()) << "told as lost";
+        const qsizetype landed = before + (fault == Fault::refuse ? 0 : 1);
+        test::pumpUntil([&] { return st.devices.size() == landed; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(st.devices.size(), landed) << "one device, none when refused";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        // The user connects again and signs in on the PC.
+        runTask(onboarding->onLinkDevice(h.backendUrl()));
+        ASSERT_TRUE(onboarding->state().linkDeviceState.isComplete())
+            << onboarding->state().linkDeviceState.error.value_or(QString()).toStdString();
+        EXPECT_EQ(st.devices.size(), before + 1) << "one device for this PC";
+        EXPECT_EQ(h.device().deviceInfo().deviceIdentifier, st.devices.last().deviceIdentifier)
+            << "the PC holds that device";
+        const LoginResponse in =
+            runTask(repositories.authRepository().login(QStringLiteral("1234"), QStringLiteral("1001")));
+        EXPECT_FALSE(in.accessToken.isEmpty());
+    }
+
+    // A sign-in through the sign-in page's controller; for the renewal, the device's token is void
+    // first, so the sign-in renews it on the way.
+    void signInOnce(Kind kind, Fault fault)
+    {
+        const QString op = QString::fromLatin1(operationOf(kind));
+        standin::StandinStore& st = h.standin().store();
+        const qsizetype devices = st.devices.size();
+        const QString refreshToken = h.device().getDeviceRefreshToken();
+        auto resets = std::make_shared<int>(0);
+        LoginBackend backend;
+        backend.getDeviceInformation = [this] { return repositories.deviceRepository().getDeviceInformation(); };
+        backend.listDeviceUsers = [this](QList<TenantAccountTypeENUM> types) -> QCoro::Task<QList<DeviceUser>> {
+            auto listing = repositories.deviceRepository().listDeviceUsers(std::move(types));
+            const DeviceUserListResponse page = co_await std::move(listing);
+            co_return page.items;
+        };
+        backend.login = [this](QString password, QString userCode) {
+            return repositories.authRepository().login(std::move(password), std::move(userCode));
+        };
+        backend.reinitialiseAuthentication = [] {};
+        backend.resetDevice = [resets] { return noReset(resets); };
+        auto login = LoginCubit::create(std::move(backend));
+        const auto closing = qScopeGuard([&] { login->close(); });
+        ASSERT_TRUE(test::pumpUntil([&] { return login->state().status == LoginStatus::ready; }, 10000));
+        if (kind == Kind::deviceTokenRenewed)
+            h.standin().invalidateDeviceTokens();
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(login->onLoginSubmitted(QStringLiteral("1234"), QStringLiteral("1001")));
+        ASSERT_EQ(login->state().status, LoginStatus::error);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        EXPECT_EQ(st.devices.size(), devices) << "no device made";
+        const QString told = login->state().error.value_or(QString());
+        if (kind == Kind::deviceTokenRenewed && fault == Fault::refuse) {
+            // The backend's refusal to renew: the PC is to be linked again.
+            EXPECT_TRUE(notifier.deviceTokenRefreshFailed().value());
+            return;
+        }
+        EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value())
+            << "a lost renewal is no refusal: the PC stays linked";
+        EXPECT_EQ(*resets, 0) << "the PC's registrations are kept";
+        EXPECT_EQ(h.device().getDeviceRefreshToken(), refreshToken);
+        if (fault == Fault::refuse)
+            EXPECT_NE(told, LoginCubit::lostSignInText()) << "a refusal is no lost answer";
+        else if (kind == Kind::signedIn || fault == Fault::lost)
+            EXPECT_EQ(told, LoginCubit::lostSignInText()) << "told as lost";
+        // The user signs in again.
+        runTask(login->onLoginSubmitted(QStringLiteral("1234"), QStringLiteral("1001")));
+        ASSERT_EQ(login->state().status, LoginStatus::success)
+            << login->state().error.value_or(QString()).toStdString();
+        EXPECT_EQ(sent(op) - sentBefore, 2);
+        EXPECT_EQ(st.devices.size(), devices);
+        const standin::StandinUser* kari = st.userByCode(QStringLiteral("1001"));
+        ASSERT_TRUE(kari);
+        EXPECT_EQ(kari->wrongPins, 0);
+        EXPECT_FALSE(kari->pinLocked);
+    }
+
     QTemporaryDir pictures;
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
@@ -6163,6 +6287,15 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::portalLinkReplaced:
         portalLinkOnce(c.fault);
         break;
+    case Kind::deviceLinked:
+        deviceLinkOnce(c.fault);
+        break;
+    case Kind::deviceTokenRenewed:
+        signInOnce(c.kind, c.fault);
+        break;
+    case Kind::signedIn:
+        signInOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -6192,9 +6325,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The rows of the registry the table does not drive yet. A row is driven above or listed here, so a
 // new write of the registry is never left out unseen.
 const char* const kNotDrivenYet[] = {
-    "linkPhysicalDevice",
-    "requestDeviceToken",
-    "accountLogin",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "askCustomerForConsentOnOrder",
     "deleteOrderDelivery",

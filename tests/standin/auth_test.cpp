@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "standin/server.h"
 #include "tallyra_api/api_config.h"
@@ -25,12 +26,19 @@ protected:
     }()};
 
     static QByteArray linkBody(const QString& userCode = "1001", const QString& password = "demo1001",
-                               const QString& appId = tallyra::api::ApiConfig::applicationId())
+                               const QString& appId = tallyra::api::ApiConfig::applicationId(),
+                               const QString& systemInformation = "Test PC, 12, 8000 MB memory, 4 cores")
     {
         return QJsonDocument(QJsonObject{{"appId", appId},
                                          {"userCode", userCode},
                                          {"password", password},
-                                         {"systemInformation", "Test PC, 12, 8000 MB memory, 4 cores"}})
+                                         {"systemInformation", systemInformation}})
+            .toJson(QJsonDocument::Compact);
+    }
+    static QByteArray renewalBody(const QString& refreshToken)
+    {
+        return QJsonDocument(
+                   QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()}, {"refreshToken", refreshToken}})
             .toJson(QJsonDocument::Compact);
     }
     static QByteArray bearer(const QString& token) { return "Bearer " + token.toLatin1(); }
@@ -151,4 +159,92 @@ TEST_F(StandinAuth, StoreIsWrittenToItsFileAndReadBack)
     StandinServer second(o);
     ASSERT_EQ(second.store().devices.size(), 1);
     EXPECT_EQ(second.store().users.size(), 5);
+}
+
+// A link whose answer was lost leaves a device the PC never got the credentials of. The same link
+// sent again takes that device over while nothing has used it; any other link, or one after the
+// device was used, is a device of its own.
+TEST_F(StandinAuth, TheSameLinkAgainTakesOverItsUnusedDeviceAndAnyOtherMakesOne)
+{
+    enum class Between { nothing, deviceRead, tokenRenewed, storeReloaded, readThenReloaded };
+    struct Case {
+        const char* name;
+        Between between;
+        const char* path;
+        const char* userCode;
+        const char* password;
+        const char* systemInformation;
+        int devices;
+    };
+    const char* pc = "Test PC, 12, 8000 MB memory, 4 cores";
+    const Case cases[] = {
+        {"the same link again", Between::nothing, "/device/DEMO1234/link", "1001", "demo1001", pc, 1},
+        {"the same link after the store was read again", Between::storeReloaded, "/device/DEMO1234/link", "1001",
+         "demo1001", pc, 1},
+        {"after the device read its context", Between::deviceRead, "/device/DEMO1234/link", "1001", "demo1001", pc, 2},
+        {"after the device read its context and the store was read again", Between::readThenReloaded,
+         "/device/DEMO1234/link", "1001", "demo1001", pc, 2},
+        {"after the device renewed its token", Between::tokenRenewed, "/device/DEMO1234/link", "1001", "demo1001", pc,
+         2},
+        {"another user", Between::nothing, "/device/DEMO1234/link", "1003", "demo1003", pc, 2},
+        {"another PC", Between::nothing, "/device/DEMO1234/link", "1001", "demo1001", "Other PC, 11, 16000 MB, 8 cores",
+         2},
+        {"another device code", Between::nothing, "/device/DEMO5678/link", "1001", "demo1001", pc, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        StandinServer::Options o;
+        o.dataFile = dir.filePath("standin.json");
+        auto server = std::make_unique<StandinServer>(o);
+        const auto first = server->answer("POST", "/device/DEMO1234/link", {},
+                                          linkBody("1001", "demo1001", tallyra::api::ApiConfig::applicationId(), pc));
+        ASSERT_EQ(first.status, 200);
+        const QJsonObject lost = objectOf(first);
+        switch (c.between) {
+        case Between::nothing:
+            break;
+        case Between::deviceRead:
+            ASSERT_EQ(
+                server->answer("GET", "/device", "Bearer " + lost.value("token").toString().toLatin1(), {}).status,
+                200);
+            break;
+        case Between::tokenRenewed:
+            ASSERT_EQ(
+                server->answer("POST", "/device/token", {}, renewalBody(lost.value("refreshToken").toString())).status,
+                200);
+            break;
+        case Between::storeReloaded:
+            server.reset();
+            server = std::make_unique<StandinServer>(o);
+            break;
+        case Between::readThenReloaded:
+            ASSERT_EQ(
+                server->answer("GET", "/device", "Bearer " + lost.value("token").toString().toLatin1(), {}).status,
+                200);
+            server.reset();
+            server = std::make_unique<StandinServer>(o);
+            break;
+        }
+        const auto again = server->answer(
+            "POST", c.path, {},
+            linkBody(c.userCode, c.password, tallyra::api::ApiConfig::applicationId(), c.systemInformation));
+        ASSERT_EQ(again.status, 200) << again.body.constData();
+        const QJsonObject linked = objectOf(again);
+        EXPECT_EQ(server->store().devices.size(), c.devices);
+        // The device of the second answer is the PC's: its token opens the device routes.
+        const auto context =
+            server->answer("GET", "/device", "Bearer " + linked.value("token").toString().toLatin1(), {});
+        ASSERT_EQ(context.status, 200);
+        EXPECT_EQ(objectOf(context).value("deviceUid").toString(), server->store().devices.last().deviceUid);
+        if (c.devices == 1) {
+            // The credentials of the lost answer are void.
+            EXPECT_EQ(
+                server->answer("POST", "/device/token", {}, renewalBody(lost.value("refreshToken").toString())).status,
+                401);
+            EXPECT_EQ(
+                server->answer("GET", "/device", "Bearer " + lost.value("token").toString().toLatin1(), {}).status,
+                401);
+        }
+    }
 }

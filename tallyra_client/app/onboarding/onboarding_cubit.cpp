@@ -8,7 +8,9 @@
 #include "data/models/device/device_link_response.h"
 #include "data/models/device_info.h"
 #include "data/repository/device_repository.h"
+#include "data/repository/exceptions.h"
 #include "data/repository/onboarding_repository.h"
+#include "l10n/app_localizations.h"
 #include "tallyra_api/api_config.h"
 
 namespace tallyra {
@@ -21,6 +23,12 @@ OnboardingBackend OnboardingBackend::of(const OnboardingRepository& onboarding, 
     };
     b.getDeviceInformation = [&device] { return device.getDeviceInformation(); };
     return b;
+}
+
+QString OnboardingCubit::lostLinkText()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return l.writeAnswerLost() + u' ' + l.onboardingLinkAgainIsSafe();
 }
 
 std::shared_ptr<OnboardingCubit> OnboardingCubit::create(OnboardingBackend backend)
@@ -58,6 +66,7 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
     emit(state().copyWith(std::nullopt, AsyncState<>::inProgress()));
     const LinkPhysicalDeviceFormData form = state().formData;
     std::exception_ptr failure;
+    bool linking = false;
     try {
         // The tokens the backend gives must be storable: otherwise each try would leave a device
         // on the backend that this PC cannot use.
@@ -73,8 +82,10 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
         request.userCode = form.userCode;
         request.password = form.userPassword;
         request.systemInformation = DeviceManager::instance().systemInfo().description;
+        linking = true;
         auto link = m_backend.linkPhysicalDevice(request, form.deviceCode);
         const DeviceLinkResponse linked = co_await std::move(link);
+        linking = false;
 
         OnboardingDataChange tokens;
         tokens.deviceToken = linked.token;
@@ -91,7 +102,10 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
     }
     if (failure) {
         namedLog(lcDevice(), QStringLiteral("OnboardingCubit"), QStringLiteral("linking failed"), failure);
-        emit(state().copyWith(std::nullopt, AsyncState<>::failed(exceptionMessage(failure))));
+        // A link whose answer was lost may have made this PC's device: the same link sent again
+        // takes it over, so connecting again is safe.
+        const QString text = linking && isWriteOutcomeUnknown(failure) ? lostLinkText() : exceptionMessage(failure);
+        emit(state().copyWith(std::nullopt, AsyncState<>::failed(text)));
         co_return;
     }
     emit(state().copyWith(std::nullopt, AsyncState<>::complete()));

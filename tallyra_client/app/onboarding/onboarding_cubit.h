@@ -57,6 +57,8 @@ class OnboardingCubit : public Cubit<OnboardingState> {
     Q_OBJECT
 public:
     static std::shared_ptr<OnboardingCubit> create(OnboardingBackend backend);
+    // What a link whose answer was lost is told as.
+    static QString lostLinkText();
 
     void onDeviceCodeChanged(const QString& text);
     void onUserCodeChanged(const QString& text);

@@ -200,12 +200,13 @@ QCoro::Task<void> SupplierFormCubit::_onUpdateSupplier()
     if (!held)
         co_return;
     // It may still land: the form ends as saved once the supplier holds it.
-    lookUntilChangedWhileOpen<Supplier>(
-        *this, m_writeLook, *held, read, [sent = *update](SupplierFormCubit& c, Supplier now) {
-            if (!supplierHolds(now, sent) || c.state().updatedSupplier.isInProgress())
-                return;
+    lookUntilHeldWhileOpen<Supplier>(*this, m_writeLook, read, [sent = *update](SupplierFormCubit& c, Supplier now) {
+        if (!supplierHolds(now, sent))
+            return false;
+        if (!c.state().updatedSupplier.isInProgress())
             c.emit(c.state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::complete(std::move(now))));
-        });
+        return true;
+    });
 }
 
 QCoro::Task<void> SupplierFormCubit::onSupplierDeleted()

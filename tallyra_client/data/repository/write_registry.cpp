@@ -23,9 +23,9 @@ constexpr const char* kDuplicateReadBack = "the same input is sent again under t
 
 constexpr WriteRow kRows[] = {
     // Device and sign-in
-    {"linkPhysicalDevice", W::readBack, "", "", "Device", "linking again with the same code gives a new device token; nothing else is booked"},
-    {"requestDeviceToken", W::readBack, "", "", "Device", "a new try asks for a new device token; nothing is booked"},
-    {"accountLogin", W::readBack, "", "", "Device", "a new try signs in afresh; nothing is booked"},
+    {"linkPhysicalDevice", W::readBack, "", "", "Device", "nothing can be read before the PC holds a token: told as lost, connecting again is safe, since the same link takes over the device its lost answer made while nothing has used it; one device for the PC"},
+    {"requestDeviceToken", W::readBack, "", "", "Device", "not a refusal: the PC stays linked with the token it had, the request that waited fails as it is, and the next one renews again; nothing is booked"},
+    {"accountLogin", W::readBack, "", "", "Device", "told as lost, and signing in again is safe: a new sign-in books nothing twice"},
     {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the language or PIN is the same when set twice: the form stays, and its next save ends as saved; until then the PC keeps the old PIN for signing in again"},
 
     // Sale
@@ -83,7 +83,7 @@ constexpr WriteRow kRows[] = {
     {"updateCustomerAddress", W::readBack, "", "getCustomer", "Customers", kSameTwice},
     {"deleteCustomerAddress", W::readBack, "", "getCustomer", "Customers", kDeletedTwice},
     {"createCustomerExtension", W::readBack, "", "getCustomer", "Customers", "the customer is read: an active extension is shown as done"},
-    {"createCustomerContactExtension", W::readBack, "", "getCustomerContactOnCustomer", "Customers", "the contact is read every few seconds as after an answer: an active extension is shown as done; asked again, it is asked once more"},
+    {"createCustomerContactExtension", W::readBack, "", "getCustomerContactOnCustomer", "Customers", "the contact is read every 3 s while the request may land: an active extension is shown as done; not seen by then, the user is asked before the link is sent again, which asks once more"},
     {"addConsentChangeForCustomer", W::readBack, "", "getCustomer", "Customers", "a consent set twice holds the same status: the form stays, and its next save sends the consent again with the customer"},
     {"printCustomerMembershipCard", W::guard, "", "", "Customers", kMayHaveGone},
     {"updateAccountingConfigCustomer", W::readBack, "", "getAccountingConfigCustomer", "Customers", "the ledger number is read back: there, it is saved; else the customer is saved with the number told as not saved yet, and followed while it may land"},

@@ -303,6 +303,42 @@ void lookUntilChangedWhileOpen(Owner& owner, LandingLook& look, T before,
         });
 }
 
+// Looks, while the owner is open, for a write whose answer was lost: read() every look from sentAt
+// (from now when it is not given) until held() finds the write in what it read, and shows it, or
+// the write's time to land has passed; then ended(landed) runs once, when given. A read that
+// fails is tried again at the next look. read, held and ended get the owner only while it lives
+// and is not closed, and a read holds it until it ends; the owner keeps look as a member.
+template <class T, class Owner>
+void lookUntilHeldWhileOpen(Owner& owner, LandingLook& look,
+                            std::function<QCoro::Task<T>(std::type_identity_t<Owner>&)> read,
+                            std::function<bool(std::type_identity_t<Owner>&, T)> held,
+                            std::function<void(std::type_identity_t<Owner>&, bool landed)> ended = {},
+                            QDateTime sentAt = {})
+{
+    const std::weak_ptr<Owner> weak = std::static_pointer_cast<Owner>(owner.shared_from_this());
+    look.start(
+        sentAt.isValid() ? std::move(sentAt) : appClock().nowUtc(),
+        [weak, read = std::move(read), held = std::move(held)]() -> QCoro::Task<LandingSeen> {
+            const std::shared_ptr<Owner> c = weak.lock();
+            if (!c || c->isClosed())
+                co_return LandingSeen::unread;
+            std::optional<T> now;
+            try {
+                auto reading = read(*c);
+                now = co_await std::move(reading);
+            } catch (...) {
+                co_return LandingSeen::unread;
+            }
+            if (c->isClosed())
+                co_return LandingSeen::unread;
+            co_return held(*c, std::move(*now)) ? LandingSeen::landed : LandingSeen::notYet;
+        },
+        [weak, ended = std::move(ended)](bool landed) {
+            if (const std::shared_ptr<Owner> c = weak.lock(); ended && c && !c->isClosed())
+                ended(*c, landed);
+        });
+}
+
 // ---- The read-back of a delete
 
 // After a failed delete: true when its outcome is unknown and read() is refused as not found (the

@@ -149,45 +149,28 @@ QCoro::Task<void> DeliveryOpenCubit::changeDelivery(Operation operation, OrderDe
     }
     if (failure && isWriteOutcomeUnknown(failure)) {
         done.changeMayStillLand = true;
-        std::weak_ptr<DeliveryOpenCubit> weak = selfPtr(this);
-        m_changeLook.start(
-            sentAt,
-            [weak, operation, holds]() -> QCoro::Task<LandingSeen> {
-                auto c = weak.lock();
-                if (!c || c->isClosed())
-                    co_return LandingSeen::unread;
-                auto looking = c->lookForChange(operation, holds);
-                co_return co_await std::move(looking);
+        lookUntilHeldWhileOpen<OrderDelivery>(
+            *this, m_changeLook,
+            [](DeliveryOpenCubit& c) {
+                return c.m_repositories.deliveries.getDelivery(c.m_deliveryUid, c.m_orderUid, c.m_storeUid,
+                                                               deliveriesTenantUid());
             },
-            [weak](bool) {
-                auto c = weak.lock();
-                if (!c || c->isClosed() || !c->state().changeMayStillLand)
+            [operation, holds](DeliveryOpenCubit& c, OrderDelivery read) {
+                const bool landed = holds(read);
+                c.showDelivery(std::move(read), landed ? std::optional<Operation>(operation) : std::nullopt);
+                return landed;
+            },
+            [](DeliveryOpenCubit& c, bool) {
+                if (!c.state().changeMayStillLand)
                     return;
-                DeliveryOpenState ended = c->state().next();
+                DeliveryOpenState ended = c.state().next();
                 ended.changeMayStillLand = false;
-                c->emit(ended);
-            });
+                c.emit(ended);
+            },
+            sentAt);
     }
     done.*operation = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(done);
-}
-
-QCoro::Task<LandingSeen> DeliveryOpenCubit::lookForChange(Operation operation, Holds holds)
-{
-    auto self = selfPtr(this);
-    std::optional<OrderDelivery> read;
-    try {
-        auto reading =
-            m_repositories.deliveries.getDelivery(m_deliveryUid, m_orderUid, m_storeUid, deliveriesTenantUid());
-        read = co_await std::move(reading);
-    } catch (...) {
-        co_return LandingSeen::unread;
-    }
-    if (isClosed())
-        co_return LandingSeen::unread;
-    const bool landed = holds(*read);
-    showDelivery(*read, landed ? std::optional<Operation>(operation) : std::nullopt);
-    co_return landed ? LandingSeen::landed : LandingSeen::notYet;
 }
 
 void DeliveryOpenCubit::showDelivery(OrderDelivery delivery, std::optional<Operation> done)

@@ -102,7 +102,6 @@ private:
     // unknown outcome the delivery is read back; holds tells whether it holds the change, and while
     // it does not, the delivery is read again until the change lands or its time has passed.
     QCoro::Task<void> changeDelivery(Operation operation, OrderDeliveryUpdate update, Holds holds);
-    QCoro::Task<LandingSeen> lookForChange(Operation operation, Holds holds);
     void showDelivery(OrderDelivery delivery, std::optional<Operation> done = std::nullopt);
 
     Repositories m_repositories;

@@ -14,6 +14,7 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "tallyra_api/api_exception.h"
 
 namespace tallyra {
@@ -156,8 +157,15 @@ QCoro::Task<void> LoginCubit::onLoginSubmitted(QString password, QString userCod
         change.deviceUsers = co_await std::move(users);
         change.refusedUserCode = userCode;
     }
-    change.error = exceptionMessage(failure);
+    // A sign-in whose answer was lost books nothing a new one would book twice: signing in again is safe.
+    change.error = isWriteOutcomeUnknown(failure) ? lostSignInText() : exceptionMessage(failure);
     publish(std::move(change));
+}
+
+QString LoginCubit::lostSignInText()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return l.writeAnswerLost() + u' ' + l.loginAgainIsSafe();
 }
 
 QCoro::Task<void> LoginCubit::onPinHoldRechecked()

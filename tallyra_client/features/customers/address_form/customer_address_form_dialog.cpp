@@ -116,7 +116,7 @@ QCoro::Task<void> CustomerAddressFormCubit::onFormSubmitted(AddressFormData form
             saved = **held;
             failure = nullptr;
         } else if (held && *held && isWriteOutcomeUnknown(failure)) {
-            lookForChange(**held, update, tenantUid);
+            lookForChange(update, tenantUid);
         }
     }
     if (failure) {
@@ -138,15 +138,17 @@ QCoro::Task<std::optional<CustomerAddress>> CustomerAddressFormCubit::readAddres
                            [](const CustomerAddress& a) { return a.customerAddressUid; });
 }
 
-void CustomerAddressFormCubit::lookForChange(CustomerAddress before, CustomerAddressUpdate update, QString tenantUid)
+void CustomerAddressFormCubit::lookForChange(CustomerAddressUpdate update, QString tenantUid)
 {
-    lookUntilChangedWhileOpen<std::optional<CustomerAddress>>(
-        *this, m_landingLook, std::move(before),
-        [tenantUid](CustomerAddressFormCubit& c) { return c.readAddress(tenantUid); },
+    lookUntilHeldWhileOpen<std::optional<CustomerAddress>>(
+        *this, m_landingLook, [tenantUid](CustomerAddressFormCubit& c) { return c.readAddress(tenantUid); },
         [update](CustomerAddressFormCubit& c, std::optional<CustomerAddress> held) {
+            if (!held || !holdsUpdate(*held, update))
+                return false;
             // Landed: saved as after its answer.
-            if (held && holdsUpdate(*held, update) && !c.state().address.isInProgress())
+            if (!c.state().address.isInProgress())
                 c.emit({AsyncData<CustomerAddress>::complete(*held), QString()});
+            return true;
         });
 }
 

@@ -49,7 +49,7 @@ private:
 
     // The edited address as the customer holds it; none when it is gone.
     QCoro::Task<std::optional<CustomerAddress>> readAddress(QString tenantUid);
-    void lookForChange(CustomerAddress before, CustomerAddressUpdate update, QString tenantUid);
+    void lookForChange(CustomerAddressUpdate update, QString tenantUid);
 };
 
 // The address form of a customer's stored delivery or invoice address, saved at once; completes

@@ -276,7 +276,7 @@ QCoro::Task<void> CustomerContactFormCubit::onFormSubmitted()
             done = CustomerContactAction::ofUpdated(**held);
             failure = nullptr;
         } else if (held && isWriteOutcomeUnknown(failure)) {
-            lookForLanding(*held, uid, firstname, [update](const std::optional<CustomerContactWithCustomers>& now) {
+            lookForLanding(uid, firstname, [update](const std::optional<CustomerContactWithCustomers>& now) {
                 return now && holdsUpdate(*now, update) ? std::optional(CustomerContactAction::ofUpdated(*now))
                                                         : std::nullopt;
             });
@@ -320,7 +320,7 @@ QCoro::Task<void> CustomerContactFormCubit::onDeleteCustomerContact()
         if (held && !*held) {
             failure = nullptr;
         } else if (held && isWriteOutcomeUnknown(failure)) {
-            lookForLanding(*held, uid, firstname, [](const std::optional<CustomerContactWithCustomers>& now) {
+            lookForLanding(uid, firstname, [](const std::optional<CustomerContactWithCustomers>& now) {
                 return now ? std::nullopt : std::optional(CustomerContactAction::ofDeleted());
             });
         }
@@ -342,22 +342,25 @@ CustomerContactFormCubit::readRegisterContact(QString customerContactUid, QStrin
 }
 
 void CustomerContactFormCubit::lookForLanding(
-    std::optional<CustomerContactWithCustomers> before, QString customerContactUid, QString firstname,
+    QString customerContactUid, QString firstname,
     std::function<std::optional<CustomerContactAction>(const std::optional<CustomerContactWithCustomers>&)> landed)
 {
-    lookUntilChangedWhileOpen<std::optional<CustomerContactWithCustomers>>(
-        *this, m_landingLook, std::move(before),
+    lookUntilHeldWhileOpen<std::optional<CustomerContactWithCustomers>>(
+        *this, m_landingLook,
         [customerContactUid, firstname](CustomerContactFormCubit& c) {
             return c.readRegisterContact(customerContactUid, firstname);
         },
         [landed](CustomerContactFormCubit& c, std::optional<CustomerContactWithCustomers> now) {
+            const std::optional<CustomerContactAction> done = landed(now);
+            if (!done)
+                return false;
             // Landed: done as after its answer.
-            if (const std::optional<CustomerContactAction> done = landed(now);
-                done && !c.state().busyState.isInProgress()) {
+            if (!c.state().busyState.isInProgress()) {
                 CustomerContactFormState next = c.state();
                 next.busyState = AsyncData<CustomerContactAction>::complete(*done);
                 c.emit(std::move(next));
             }
+            return true;
         });
 }
 

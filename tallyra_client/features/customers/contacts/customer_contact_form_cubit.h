@@ -114,7 +114,7 @@ private:
                                                                                  QString firstname);
     // Looks for a write while it may land; landed gives what the form is done with once it has.
     void lookForLanding(
-        std::optional<CustomerContactWithCustomers> before, QString customerContactUid, QString firstname,
+        QString customerContactUid, QString firstname,
         std::function<std::optional<CustomerContactAction>(const std::optional<CustomerContactWithCustomers>&)> landed);
 
     CustomerContactsBackend m_backend;

@@ -17,6 +17,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/lottie/lottie_view.h"
@@ -44,13 +45,16 @@ TwoInvoiceExtensionActivationCubit::~TwoInvoiceExtensionActivationCubit() = defa
 void TwoInvoiceExtensionActivationCubit::close()
 {
     m_timer.cancel();
+    m_landingLook.stop();
     Cubit::close();
 }
 
 QCoro::Task<void> TwoInvoiceExtensionActivationCubit::onInit()
 {
     auto self = selfPtr(this);
-    emit({AsyncData<CustomerContact>::inProgress(), state().pollingError});
+    m_landingLook.stop();
+    emit({AsyncData<CustomerContact>::inProgress(), state().pollingError, false});
+    const QDateTime sentAt = appClock().nowUtc();
     CustomerContactExtensionCreate create;
     create.storeUid = DeviceManager::instance().deviceInfo().storeUid();
     std::exception_ptr failure;
@@ -63,13 +67,38 @@ QCoro::Task<void> TwoInvoiceExtensionActivationCubit::onInit()
     }
     if (isClosed())
         co_return;
-    // A request whose answer was lost may have gone through: the contact read every few seconds
-    // tells, as after an answer; the same request sent again asks once more, nothing more.
     if (failure && !isWriteOutcomeUnknown(failure)) {
-        emit({AsyncData<CustomerContact>::failed(exceptionMessage(failure)), state().pollingError});
+        emit({AsyncData<CustomerContact>::failed(exceptionMessage(failure)), state().pollingError, false});
         co_return;
     }
-    startPollingForExtensionActivation();
+    if (!failure) {
+        startPollingForExtensionActivation();
+        co_return;
+    }
+    // A request whose answer was lost may have gone through: the contact is read every few
+    // seconds while it may land. Not seen by then, it is told so; the same request sent again
+    // asks once more, nothing more.
+    lookUntilHeldWhileOpen<CustomerContact>(
+        *this, m_landingLook, [](TwoInvoiceExtensionActivationCubit& c) { return c.readContact(); },
+        [](TwoInvoiceExtensionActivationCubit& c, CustomerContact read) {
+            if (!read.hasExtension())
+                return false;
+            c.emit({AsyncData<CustomerContact>::complete(std::move(read)), c.state().pollingError, false});
+            return true;
+        },
+        [](TwoInvoiceExtensionActivationCubit& c, bool landed) {
+            if (!landed)
+                c.emit({c.state().activationState, c.state().pollingError, true});
+        },
+        sentAt);
+}
+
+QCoro::Task<CustomerContact> TwoInvoiceExtensionActivationCubit::readContact()
+{
+    auto self = selfPtr(this);
+    auto reading =
+        m_backend.getCustomerContactOnCustomer(m_contact.customerContactUid, m_customerUid, twoInvoiceTenantUid());
+    co_return co_await std::move(reading);
 }
 
 void TwoInvoiceExtensionActivationCubit::startPollingForExtensionActivation()
@@ -165,10 +194,15 @@ QCoro::Task<void> TwoInvoiceExtensionActivationDialog::open(QWidget* context, Cu
     closeButton->setObjectName(QStringLiteral("twoInvoiceClose"));
     column->addWidget(closeButton);
 
-    QObject::connect(cubit.get(), &CubitBase::changed, content, [cubit, dialogRef] {
+    QObject::connect(cubit.get(), &CubitBase::changed, content, [cubit, dialogRef, content] {
         const AppLocalizations& texts = AppLocalizations::current();
         const TwoInvoiceExtensionActivationState& s = cubit->state();
-        if (s.activationState.isComplete()) {
+        if (s.requestUnseen) {
+            // Sent again only on the user's yes; else the dialog stays until it is closed.
+            askThenSendAgain(content, texts.twoInvoiceActivateOnContactStatusDialogTitle(),
+                             texts.twoInvoiceActivateOnContactAskAgainAfterLostAnswer(),
+                             [cubit] { return cubit->onInit(); });
+        } else if (s.activationState.isComplete()) {
             GlobalBanner::showSuccessBanner(texts.twoInvoiceActivateOnContactSuccessBanner());
             if (*dialogRef)
                 (*dialogRef)->pop();

@@ -7,6 +7,7 @@
 #include "data/models/customer/customer_requests.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
+#include "data/models/notification/notification_search_schema.h"
 #include "data/models/template/transaction_template_response.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/consent_repository.h"
@@ -49,6 +50,9 @@ CustomerEditBackend CustomerEditBackend::of(const AccountingRepository& accounti
     };
     b.sendNotification = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);
+    };
+    b.searchNotifications = [&notifications](NotificationSearchSchema search, QString tenant) {
+        return notifications.searchNotifications(std::move(search), 1, std::nullopt, tenant);
     };
     return b;
 }

@@ -23,6 +23,8 @@ struct CustomerListResponse;
 struct CustomerUpdate;
 struct Notification;
 struct NotificationCreateRequest;
+struct NotificationListResponse;
+struct NotificationSearchSchema;
 struct TransactionTemplateListResponse;
 
 // The operations the customer form calls; the repositories' by default, fakes in tests.
@@ -46,6 +48,9 @@ struct CustomerEditBackend {
         getAccountingConfigCustomer;
     std::function<QCoro::Task<Notification>(NotificationCreateRequest request, QString storeUid, QString tenantUid)>
         sendNotification;
+    // The first page of the messages the search finds, newest first.
+    std::function<QCoro::Task<NotificationListResponse>(NotificationSearchSchema search, QString tenantUid)>
+        searchNotifications;
 
     // The repositories outlive the backend (the root context holds them).
     static CustomerEditBackend of(const AccountingRepository& accounting, const ConsentRepository& consents,

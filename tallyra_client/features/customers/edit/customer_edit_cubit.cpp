@@ -1,5 +1,7 @@
 #include "features/customers/edit/customer_edit_cubit.h"
 
+#include <algorithm>
+
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
@@ -10,6 +12,7 @@
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
+#include "data/models/notification/notification_search_schema.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/gen/CustomerCreateSchema.h"
 
@@ -400,14 +403,16 @@ QCoro::Task<void> CustomerEditCubit::updateLedgerNumber(QString customerUid)
         co_return;
     }
     if (held && isWriteOutcomeUnknown(failure))
-        lookUntilChangedWhileOpen<AccountingConfigs>(
-            *this, m_ledgerLook, *held,
+        lookUntilHeldWhileOpen<AccountingConfigs>(
+            *this, m_ledgerLook,
             [customerUid](CustomerEditCubit& c) {
                 return c.m_backend.getAccountingConfigCustomer(customerUid, editStoreUid(), editTenantUid());
             },
             [sent](CustomerEditCubit& c, AccountingConfigs now) {
-                if (now.ledgerNumber.trimmed() == sent.ledgerNumber.trimmed())
-                    c.publish({.ledgerNumberUpdateState = AsyncState<>::complete()});
+                if (now.ledgerNumber.trimmed() != sent.ledgerNumber.trimmed())
+                    return false;
+                c.publish({.ledgerNumberUpdateState = AsyncState<>::complete()});
+                return true;
             });
     const QString text = exceptionMessage(failure);
     namedLog(lcCustomers(), kCustomerEditLogName, QStringLiteral("Failed to update customer ledger number: ") + text);
@@ -417,22 +422,25 @@ QCoro::Task<void> CustomerEditCubit::updateLedgerNumber(QString customerUid)
 void CustomerEditCubit::close()
 {
     m_ledgerLook.stop();
+    m_welcomeLook.stop();
     Cubit::close();
 }
 
-QCoro::Task<void> CustomerEditCubit::sendWelcomeNotifications(Customer customer)
+QCoro::Task<void> CustomerEditCubit::sendWelcomeNotifications(Customer customer, bool emailSent)
 {
     auto self = selfPtr(this);
     publish({.sendNotificationsState = AsyncState<>::inProgress()});
     const CustomerFormData f = state().formData;
     std::exception_ptr failure;
+    std::optional<NotificationCreateRequest> sending;
     try {
-        if (f.sendWelcomeEmail && !customer.email.isEmpty()) {
+        if (!emailSent && f.sendWelcomeEmail && !customer.email.isEmpty()) {
             NotificationCreateRequest email;
             email.messageType = MessageTypeENUM::email;
             email.recipient = customer.email;
             email.templateType = QString::fromLatin1(kWelcomeEmailTemplateType);
             email.customerUid = customer.customerUid;
+            sending = email;
             auto task = m_backend.sendNotification(std::move(email), editStoreUid(), editTenantUid());
             co_await std::move(task);
         }
@@ -442,6 +450,7 @@ QCoro::Task<void> CustomerEditCubit::sendWelcomeNotifications(Customer customer)
             sms.recipient = customer.mobile;
             sms.templateType = QString::fromLatin1(kWelcomeSmsTemplateType);
             sms.customerUid = customer.customerUid;
+            sending = sms;
             auto task = m_backend.sendNotification(std::move(sms), editStoreUid(), editTenantUid());
             co_await std::move(task);
         }
@@ -453,6 +462,35 @@ QCoro::Task<void> CustomerEditCubit::sendWelcomeNotifications(Customer customer)
     const QString text = exceptionMessage(failure);
     namedLog(lcCustomers(), kCustomerEditLogName, QStringLiteral("Failed to send welcome notifications: ") + text);
     publish({.sendNotificationsState = AsyncState<>::failed(text)});
+    if (sending && isWriteOutcomeUnknown(failure))
+        lookForWelcomeMessage(std::move(customer), *sending);
+}
+
+void CustomerEditCubit::lookForWelcomeMessage(Customer customer, NotificationCreateRequest sent)
+{
+    // The new customer's messages tell whether it went: one of its kind to its address is it.
+    lookUntilHeldWhileOpen<NotificationListResponse>(
+        *this, m_welcomeLook,
+        [customerUid = customer.customerUid](CustomerEditCubit& c) {
+            NotificationSearchSchema search;
+            search.organizationUid = DeviceManager::instance().organizationUid();
+            search.storeUid = editStoreUid();
+            search.customerUid = customerUid;
+            return c.m_backend.searchNotifications(std::move(search), editTenantUid());
+        },
+        [customer, sent](CustomerEditCubit& c, NotificationListResponse read) {
+            const bool there = std::any_of(read.items.begin(), read.items.end(), [&](const Notification& n) {
+                return n.messageType == sent.messageType && n.recipient == sent.recipient;
+            });
+            if (!there)
+                return false;
+            // The e-mail went: the SMS after it goes now, as it would have after its answer.
+            if (sent.messageType == MessageTypeENUM::email)
+                spawn(c.sendWelcomeNotifications(customer, true), kCustomerEditLogName);
+            else
+                c.publish({.sendNotificationsState = AsyncState<>::complete()});
+            return true;
+        });
 }
 
 QCoro::Task<void> CustomerEditCubit::onCompanyRegistryLookup()

@@ -17,6 +17,7 @@
 namespace tallyra {
 
 struct CustomerGroup;
+struct NotificationCreateRequest;
 
 // Outside the class: the defaults of its fields serve the default argument of CustomerEditCubit::create().
 struct CustomerEditCubitOptions {
@@ -84,7 +85,10 @@ private:
     QCoro::Task<void> onUpdateCustomer(CustomerUpdate update);
     QCoro::Task<void> applyPendingConsentChanges();
     QCoro::Task<void> updateLedgerNumber(QString customerUid);
-    QCoro::Task<void> sendWelcomeNotifications(Customer customer);
+    // The welcome e-mail and SMS, the e-mail left out when it went already.
+    QCoro::Task<void> sendWelcomeNotifications(Customer customer, bool emailSent = false);
+    // After a welcome message whose answer was lost: the customer's messages are read while it may land.
+    void lookForWelcomeMessage(Customer customer, NotificationCreateRequest sent);
 
     CustomerEditBackend m_backend;
     // The uid of a new customer, kept while the same form may be sent again.
@@ -93,6 +97,7 @@ private:
     bool m_saving = false;
     // Follows a ledger number whose answer was lost while it may still land.
     LandingLook m_ledgerLook;
+    LandingLook m_welcomeLook;
 };
 
 } // namespace tallyra

@@ -205,34 +205,32 @@ QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM 
 
 void TillCubit::lookForLanding(bool opening, QDateTime sentAt)
 {
-    const std::weak_ptr<TillCubit> weak = selfPtr(this);
-    m_landingLook.start(sentAt, [weak, opening]() -> QCoro::Task<LandingSeen> {
-        const std::shared_ptr<TillCubit> c = weak.lock();
-        if (!c || c->isClosed() || !c->state().tillData.data)
-            co_return LandingSeen::unread;
-        std::optional<TillCashReport> read;
-        try {
-            const TallyraUser& u = c->user();
-            auto task = c->m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
-            read = co_await std::move(task);
-        } catch (...) {
-            co_return LandingSeen::unread;
-        }
-        if (c->isClosed() || !c->state().tillData.data)
-            co_return LandingSeen::unread;
-        const bool there = opening ? read->status == TillStatusENUM::open
-                                   : read->status != TillStatusENUM::open && read->status != TillStatusENUM::unknown;
-        if (!there)
-            co_return LandingSeen::notYet;
-        TillData next = c->currentData().copyWith(std::move(*read));
-        if (opening)
-            c->publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
-                        .openTillState = TillOperationState::complete()});
-        else
-            c->publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
-                        .closeTillState = TillOperationState::complete()});
-        co_return LandingSeen::landed;
-    });
+    lookUntilHeldWhileOpen<TillCashReport>(
+        *this, m_landingLook,
+        [](TillCubit& c) -> QCoro::Task<TillCashReport> {
+            if (!c.state().tillData.data)
+                throw std::runtime_error("no till read yet");
+            const TallyraUser& u = c.user();
+            auto task = c.m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
+            co_return co_await std::move(task);
+        },
+        [opening](TillCubit& c, TillCashReport read) {
+            if (!c.state().tillData.data)
+                return false;
+            const bool there = opening ? read.status == TillStatusENUM::open
+                                       : read.status != TillStatusENUM::open && read.status != TillStatusENUM::unknown;
+            if (!there)
+                return false;
+            TillData next = c.currentData().copyWith(std::move(read));
+            if (opening)
+                c.publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
+                           .openTillState = TillOperationState::complete()});
+            else
+                c.publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
+                           .closeTillState = TillOperationState::complete()});
+            return true;
+        },
+        {}, std::move(sentAt));
 }
 
 QCoro::Task<std::optional<TillCashReport>> TillCubit::tillAfterFailedWrite(std::exception_ptr failure, bool opening)

@@ -19,6 +19,7 @@
 #include "data/models/auth/login_response.h"
 #include "data/models/tenant.h"
 #include "data/repository/exceptions.h"
+#include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/covers_every_pixel.h"
 #include "support/keys.h"
@@ -94,6 +95,8 @@ protected:
                 sent << code + u'/' + password;
                 if (refuse)
                     std::rethrow_exception(viewRefusal());
+                if (lostOnce)
+                    std::rethrow_exception(std::exchange(lostOnce, nullptr));
                 TallyraUser user;
                 user.username = code;
                 co_return LoginResponse{QStringLiteral("token"), user};
@@ -164,6 +167,8 @@ protected:
     QList<DeviceUser> users;
     QStringList sent;
     bool refuse = false;
+    // The next sign-in's answer is lost on the way.
+    std::exception_ptr lostOnce;
     bool touchDevice = false;
     int userReads = 0;
 };
@@ -224,6 +229,28 @@ TEST_F(LoginViewTest, EnterMovesOnAndSignsInWithTrimmedTexts)
     EXPECT_TRUE(form() == nullptr || form()->passwordField()->text().isEmpty()) << "the PIN leaves the field";
     test::pumpUntil([&] { return root.auth().state().status == AuthStatus::authenticated; });
     EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
+}
+
+// A sign-in whose answer was lost is told as lost, not as a wrong PIN; the next one signs in.
+TEST_F(LoginViewTest, ASignInWhoseAnswerWasLostIsToldAsLostAndTheNextSignsIn)
+{
+    ASSERT_TRUE(form());
+    lostOnce = std::make_exception_ptr(RequestTimedOutException());
+    typeLoginKeys(QStringLiteral("1001"));
+    test::tap(Qt::Key_Return);
+    typeLoginKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == LoginCubit::lostSignInText(); }))
+        << bannerText().toStdString();
+    EXPECT_NE(root.auth().state().status, AuthStatus::authenticated);
+    EXPECT_FALSE(form()->isHeld()) << "not held as a refused user";
+    test::pumpEvents(20);
+    test::screenshot(&root.window(), QStringLiteral("login_answer_lost"));
+    form()->passwordField()->editor()->setFocus();
+    typeLoginKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return root.auth().state().status == AuthStatus::authenticated; }));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("1001/1234"), QStringLiteral("1001/1234")}));
 }
 
 TEST_F(LoginViewTest, TabbingBackToTheUserCodeKeepsItsText)

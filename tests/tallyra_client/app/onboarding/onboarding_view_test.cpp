@@ -11,13 +11,17 @@
 #include "data/models/device/device_link_request.h"
 #include "data/models/device/device_link_response.h"
 #include "data/models/device_info.h"
+#include "data/repository/exceptions.h"
+#include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/recording_client.h"
 #include "support/root_context_fixture.h"
 #include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_config.h"
+#include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
@@ -66,8 +70,8 @@ protected:
                         + DeviceManager::instance().environmentUrl();
                 if (slow)
                     co_await appClock().delay(500);
-                if (linkFails)
-                    throw std::runtime_error("refused");
+                if (linkFailure)
+                    std::rethrow_exception(linkFailure);
                 co_return DeviceLinkResponse{3600, QStringLiteral("token"), QStringLiteral("refresh")};
             };
             b.getDeviceInformation = []() -> QCoro::Task<DeviceInfo> { co_return DeviceInfo{}; };
@@ -95,7 +99,12 @@ protected:
     test::TestRootContext root{device};
     OnboardingPage* page = nullptr;
     QStringList linked;
-    bool linkFails = false;
+    std::exception_ptr linkFailure;
+    static std::exception_ptr wrongPin()
+    {
+        return std::make_exception_ptr(TallyraCoreApiException(api::ApiException(test::RecordingClient::respond(
+            401, R"({"code":"ErrInvalidCredentials","message":"Feil brukerkode eller PIN"})"))));
+    }
     bool slow = false;
 };
 
@@ -144,27 +153,43 @@ TEST_F(OnboardingViewTest, EmptyOrShortFieldsShowTheirErrorsAndLinkNothing)
     test::screenshot(&root.window(), QStringLiteral("onboarding_errors"));
 }
 
+// A refusal shows the backend's words; a link whose answer was lost is told as lost, never as a refusal.
 TEST_F(OnboardingViewTest, LinkingHoldsTheOverlayAndAFailureShowsTheBanner)
 {
-    linkFails = true;
-    slow = true;
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        QString told;
+    };
+    const Case cases[] = {
+        {"refused", wrongPin(), QStringLiteral("Feil brukerkode eller PIN")},
+        {"answer lost", std::make_exception_ptr(RequestTimedOutException()), OnboardingCubit::lostLinkText()},
+    };
     fillForm(QStringLiteral("DEMO1234"), QStringLiteral("1001"), QStringLiteral("9999"));
-    test::tap(Qt::Key_Return, Qt::ControlModifier);
-    auto* overlay = GlobalLoadingOverlayWidget::of(&root.window());
-    EXPECT_TRUE(overlay->isLoading());
-    test::tap(Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(linked.size(), 1) << "no second link while one runs";
-    vc->advance(500);
-    test::pumpUntil([&] { return !overlay->isLoading(); });
-    EXPECT_FALSE(overlay->isLoading());
-    EXPECT_EQ(bannerText(), QStringLiteral("Something went wrong"));
-    EXPECT_EQ(view()->pinField()->text(), QStringLiteral("9999")) << "the form stays filled in";
-    EXPECT_FALSE(view()->successView());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        linked.clear();
+        linkFailure = c.failure;
+        slow = true;
+        view()->pinField()->editor()->setFocus();
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        auto* overlay = GlobalLoadingOverlayWidget::of(&root.window());
+        EXPECT_TRUE(overlay->isLoading());
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(linked.size(), 1) << "no second link while one runs";
+        vc->advance(500);
+        test::pumpUntil([&] { return !overlay->isLoading(); });
+        EXPECT_FALSE(overlay->isLoading());
+        EXPECT_EQ(bannerText(), c.told);
+        EXPECT_EQ(view()->pinField()->text(), QStringLiteral("9999")) << "the form stays filled in";
+        EXPECT_FALSE(view()->successView());
+    }
+    test::screenshot(&root.window(), QStringLiteral("onboarding_link_answer_lost"));
 }
 
 TEST_F(OnboardingViewTest, OtherServerDialogTakesShortNamesAndSafeAddresses)
 {
-    linkFails = true;
+    linkFailure = wrongPin();
     fillForm(QStringLiteral("DEMO1234"), QStringLiteral("1001"), QStringLiteral("1234"));
     QTest::mouseClick(view()->otherServerButton(), Qt::LeftButton);
     ASSERT_TRUE(root.topLayer());

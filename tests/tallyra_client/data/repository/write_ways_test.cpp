@@ -378,4 +378,61 @@ TEST_F(LandingLookTest, AControllersLookReadsAndShowsOnlyWhileItIsOpen)
     EXPECT_FALSE(outliving.isLooking());
 }
 
+// Looked for until held: every look reads while the owner is open and asks whether the write is
+// there; a read that fails is tried again; the look ends once it is held, or when the write's time
+// to land from its sending has passed, and ends only once.
+TEST_F(LandingLookTest, AControllersLookUntilHeldReadsUntilTheWriteIsThereOrItsTimeHasPassed)
+{
+    constexpr int kAllLooks = kWriteMayLandWithinMs / LandingLook::kLookMs;
+    struct Case {
+        const char* name;
+        int heldFromRead; // 0: never
+        int failingReads;
+        int sentMsAgo;
+        bool closed;
+        int reads;
+        std::optional<bool> ended;
+    };
+    const Case cases[] = {
+        {"held at the third read", 3, 0, 0, false, 3, true},
+        {"never held", 0, 0, 0, false, kAllLooks, false},
+        {"two reads fail first", 5, 2, 0, false, 5, true},
+        {"sent half its time ago", 0, 0, kWriteMayLandWithinMs / 2, false, kAllLooks / 2, false},
+        {"closed", 1, 0, 0, true, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_shared<LookingOwner>();
+        owner->closed = c.closed;
+        int failing = c.failingReads;
+        int ends = 0;
+        std::optional<bool> ended;
+        lookUntilHeldWhileOpen<int>(
+            *owner, owner->look,
+            [&failing](LookingOwner& o) -> QCoro::Task<int> {
+                ++o.reads;
+                if (failing-- > 0)
+                    throw std::runtime_error("unread");
+                co_return o.reads;
+            },
+            [&c](LookingOwner& o, int read) {
+                if (c.heldFromRead == 0 || read < c.heldFromRead)
+                    return false;
+                o.shown << read;
+                return true;
+            },
+            [&](LookingOwner&, bool landed) {
+                ++ends;
+                ended = landed;
+            },
+            appClock().nowUtc().addMSecs(-c.sentMsAgo));
+        advance(kWriteMayLandWithinMs + 2 * LandingLook::kLookMs);
+        EXPECT_EQ(owner->reads, c.reads);
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(ends, c.ended ? 1 : 0);
+        EXPECT_EQ(owner->shown, c.ended.value_or(false) ? QList<int>{c.reads} : QList<int>{});
+        EXPECT_FALSE(owner->look.isLooking());
+    }
+}
+
 } // namespace

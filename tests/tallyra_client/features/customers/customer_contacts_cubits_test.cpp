@@ -13,6 +13,7 @@
 #include "features/customers/contacts/customer_contact_form_cubit.h"
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/contacts/two_invoice_activation.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/pump.h"
@@ -352,6 +353,48 @@ TEST_F(TwoInvoiceActivationTest, AnAnswerAfterClosingIsDropped)
     pumpEvents(2);
     EXPECT_EQ(cubit->state(), before);
     EXPECT_EQ(polls(), 1);
+}
+
+// A request whose answer was lost: the contact is read every 3 seconds while the request may land,
+// and no longer; not seen by then, the request is told as unseen, and nothing is sent again by itself.
+TEST_F(TwoInvoiceActivationTest, ALostRequestIsLookedForOnlyWhileItMayLand)
+{
+    struct Case {
+        const char* name;
+        int extensionFromRead;
+        bool seen;
+    };
+    const Case cases[] = {{"never confirmed", 0, false}, {"confirmed at the fifth read", 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ops.calls.clear();
+        ops.reads = 0;
+        ops.extensionFromRead = c.extensionFromRead;
+        ops.failures.insert(QStringLiteral("requestTwo"), std::make_exception_ptr(RequestTimedOutException()));
+        auto cubit = started();
+        EXPECT_TRUE(cubit->state().activationState.isInProgress());
+        for (int ms = 0; ms < kWriteMayLandWithinMs + 30000; ms += 3000) {
+            clock->advance(3000);
+            pumpEvents(2);
+        }
+        const int read = polls();
+        EXPECT_EQ(cubit->state().activationState.isComplete(), c.seen);
+        EXPECT_EQ(cubit->state().requestUnseen, !c.seen);
+        EXPECT_EQ(read, c.seen ? 5 : kWriteMayLandWithinMs / TwoInvoiceExtensionActivationCubit::kPollIntervalMs);
+        clock->advance(30000);
+        pumpEvents(2);
+        EXPECT_EQ(polls(), read) << "the look has ended";
+        EXPECT_EQ(ops.calls.filter(QStringLiteral("requestTwo")).size(), 1) << "not sent again by itself";
+        if (!c.seen) {
+            // The user's yes: asked once more, and looked for again.
+            ops.failures.remove(QStringLiteral("requestTwo"));
+            runTask(cubit->onInit());
+            EXPECT_EQ(ops.calls.filter(QStringLiteral("requestTwo")).size(), 2);
+            EXPECT_FALSE(cubit->state().requestUnseen);
+            EXPECT_TRUE(cubit->isPolling());
+        }
+        cubit->close();
+    }
 }
 
 } // namespace

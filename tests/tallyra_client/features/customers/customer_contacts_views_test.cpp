@@ -21,6 +21,7 @@
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_tab_header.h"
 #include "features/customers/search/customer_search_view.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
@@ -370,6 +371,55 @@ TEST_F(CustomerContactsViews, ContactRowsShowEachValueOnceAndTheTwoActionLeadsBa
     pumpEvents(20);
     clock->advance(9000);
     EXPECT_TRUE(contacts.calls.filter(QStringLiteral("poll")).isEmpty()) << "closing stops the polling";
+}
+
+// A TWO request whose answer was lost: the waiting dialog reads the contact while the request may
+// land, then asks before it sends the link again; yes by a click sends it once more, Esc sends nothing.
+TEST_F(CustomerContactsViews, ALostTwoRequestIsAskedAboutBeforeItIsSentAgain)
+{
+    struct Case {
+        const char* name;
+        bool yes;
+        int requests;
+    };
+    const Case cases[] = {{"yes", true, 2}, {"no", false, 1}};
+    Customer company = info.customers.value(QStringLiteral("c-co"));
+    CustomerExtension two;
+    two.extensionCode = CustomerExtensionCodeENUM::twoInvoice;
+    company.extensions = {two};
+    info.customers.insert(company.customerUid, company);
+    open(QStringLiteral("c-co"));
+    chooseTab(CustomerInfoTabENUM::contacts);
+    contacts.polled = company.contacts.at(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        contacts.calls.clear();
+        contacts.failures.insert(QStringLiteral("requestTwo"), std::make_exception_ptr(RequestTimedOutException()));
+        auto* tab = find<CustomerInfoContactsTabWidget>("customerInfoContactsTab");
+        QTest::mouseClick(rowAction(tab->rows().at(0), "customerContactTwoInvoice"), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return find("twoInvoiceActivationDialog") != nullptr; }));
+        ASSERT_TRUE(pumpUntil([&] { return contacts.calls.filter(QStringLiteral("requestTwo")).size() == 1; }));
+        contacts.failures.remove(QStringLiteral("requestTwo"));
+        for (int ms = 0; ms < kWriteMayLandWithinMs; ms += 3000) {
+            clock->advance(3000);
+            pumpEvents(3);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogConfirm") != nullptr; })) << "asked once the look ended";
+        EXPECT_EQ(find<QLabel>("confirmDialogBody")->text(),
+                  AppLocalizations::current().twoInvoiceActivateOnContactAskAgainAfterLostAnswer());
+        if (c.yes)
+            shoot(QStringLiteral("two_invoice_ask_again"));
+        if (c.yes)
+            QTest::mouseClick(find<GlobalButton>("confirmDialogConfirm"), Qt::LeftButton);
+        else
+            tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogConfirm") == nullptr; }));
+        pumpEvents(10);
+        EXPECT_EQ(contacts.calls.filter(QStringLiteral("requestTwo")).size(), c.requests);
+        EXPECT_NE(find("twoInvoiceActivationDialog"), nullptr) << "the dialog waits on";
+        QTest::mouseClick(find<GlobalButton>("twoInvoiceClose"), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return find("twoInvoiceActivationDialog") == nullptr; }));
+    }
 }
 
 TEST_F(CustomerContactsViews, UnlinkingAsksAndReloadsAndTheContactFormShowsItsTexts)
