@@ -29,8 +29,10 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/tab_chain.h"
+#include "support/whole_amounts.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -582,6 +584,54 @@ TEST_F(ReceivementDialogTest, TheRowsFillTheColumnAndStandApartAtEveryWidth)
         EXPECT_GE(column->height(), bottom) << "the column is as high as its rows";
         if (width < 1280)
             shoot("receivement_receive_narrow");
+    }
+}
+
+// The received of ordered at the bounds (13 and 12 digits) stand whole, each quantity on a line of
+// its own, at 1280 and 1600 wide in both themes; an ordinary order keeps the column's 70 pixels.
+TEST_F(ReceivementDialogTest, TheLargestReceivedAndOrderedQuantitiesAreShownWhole)
+{
+    const auto receivedColumnWidth = [&] {
+        QWidget* label = find(QStringLiteral("receivementReceivedOf"));
+        return label && label->parentWidget() ? label->parentWidget()->width() : -1;
+    };
+    open(ReceivementModeENUM::receive, std::nullopt, orderWithoutSerials());
+    EXPECT_EQ(receivedColumnWidth(), 70) << "an ordinary order's column is as before";
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(30);
+
+    const QString of = QLatin1Char(' ') + AppLocalizations::current().outOf().toLower() + QLatin1Char(' ');
+    const struct {
+        const char* uid;
+        qint64 received;
+        qint64 ordered;
+        QString shown;
+    } lines[] = {
+        {"poi-helmet", 999'999'999'999'800, 999'999'999'999'900, "9 999 999 999 998" + of + "9 999 999 999 999"},
+        {"poi-phone", 0, 99'999'999'999'900, "0" + of + "999 999 999 999"},
+        {"poi-bell", 12'345'600, 99'999'999'999'900, "123 456" + of + "999 999 999 999"},
+    };
+    api::Json order = orderWithoutSerials();
+    for (auto& item : order["items"])
+        for (const auto& l : lines)
+            if (item["purchaseOrderItemUid"] == l.uid) {
+                item["quantityReceived"] = l.received;
+                item["quantityOrdered"] = l.ordered;
+            }
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ScopedTheme theme(look);
+        for (const int width : {1280, 1600}) {
+            const QString name = QStringLiteral("receivement_largest_quantities_%1_%2").arg(int(look)).arg(width);
+            SCOPED_TRACE(name.toStdString());
+            window.resize(width, 720);
+            ASSERT_NO_FATAL_FAILURE(open(ReceivementModeENUM::receive, std::nullopt, order));
+            pumpEvents(100);
+            for (const auto& l : lines)
+                expectWrappedWholeAtFullSize(&window, name, l.shown);
+            shoot(name);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(30);
+        }
     }
 }
 
