@@ -222,8 +222,8 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
                         for (const WarehouseStockDetails& d : p.warehouseStockDetails)
                             if (d.warehouseUid == w.warehouseUid)
                                 held = d.quantityStock;
-            auto* stock = plainLabel(api::intFromApiDecimalValueToString(held) + u' '
-                                     + AppLocalizations::current().inStock().toLower());
+            auto* stock =
+                plainLabel(displayableQuantity(held) + u' ' + AppLocalizations::current().inStock().toLower());
             stock->setObjectName(QStringLiteral("internalPurchaseOrderWarehouseStock"));
             return stock;
         };

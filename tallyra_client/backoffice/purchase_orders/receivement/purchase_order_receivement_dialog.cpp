@@ -413,6 +413,7 @@ void QuantityInputCell::setRow(const PurchaseOrderReceivementActionItem& row)
 
 int QuantityInputCell::wholeUnitDigits(qint64 hundredths)
 {
+    // not shown: its digits are counted
     return int(QString::number(std::llabs(hundredths) / 100).size());
 }
 

@@ -31,6 +31,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/tab_chain.h"
 #include "support/whole_amounts.h"
 #include "support/wire_fixtures.h"
@@ -1153,6 +1154,30 @@ TEST_F(ReceivementDialogTest, TheReservationTilesShowWholeUnitsAndLineNumbersAnd
     ASSERT_TRUE(result->value().has_value());
     ASSERT_EQ(result->value()->selectedReservations.size(), 1);
     EXPECT_EQ(result->value()->selectedReservations.first().orderItemUid, "l-a");
+}
+
+// A large reservation's quantity is grouped as amounts are, in its tile and in the quantity asked.
+TEST_F(ReceivementDialogTest, TheReservationTilesGroupLargeQuantities)
+{
+    QList<OrderItemReservation> usable = {choiceReservation("S-1", "l-a", 123'456'700),
+                                          choiceReservation("S-2", "l-b", 99'999'999'999'900)};
+    spawn([](QWidget* at, QList<OrderItemReservation> u) -> QCoro::Task<void> {
+        auto opening = PurchaseOrderReceivementReservationDialog::open(at, u, {}, 99'999'999'999'900, {},
+                                                                       QStringLiteral("helmet"));
+        co_await std::move(opening);
+    }(&window, usable));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));
+    pumpEvents(50);
+    QStringList texts;
+    for (auto* v : window.findChildren<RichTextView*>(QStringLiteral("reservationTileText")))
+        if (v->isVisibleTo(&window))
+            texts << v->text();
+    EXPECT_EQ(texts,
+              QStringList({shownAmounts("Order S-1\nQuantity reserved: 1 234 567"),
+                           shownAmounts("Order S-2\nQuantity reserved: 999 999 999 999")}));
+    screenshot(&window, QStringLiteral("receivement_reservation_large_quantities"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(30);
 }
 
 // Order S-1 was read: its tile lists the order's other waiting line and offers the order; the
