@@ -284,6 +284,46 @@ TEST_F(InternalPurchaseOrderDialogView, TheAmountColumnsAreAsWideAsTheOrdersWide
     }
 }
 
+// The order list's total at the bounds, of an order of one piece at the largest cost, is drawn whole
+// at 1280 and 1600 wide in both themes (its 120 pixels cut it on both sides before).
+TEST_F(InternalPurchaseOrderDialogView, TheListShowsTheLargestTotalWhole)
+{
+    TallyraUser kari;
+    kari.tenantUid = QStringLiteral("tenant-1");
+    kari.storeUid = QStringLiteral("store-bergen");
+    device.user().setUser(kari);
+    api::Json oslo = loadWireFixture("tenant", "store.json");
+    oslo["name"] = "Oslo";
+    const api::Json shops = ipoViewPage(api::Json::array({oslo}));
+    api::Json order = ipoViewOrder("NEW");
+    order["items"] = api::Json::array({order["items"][1]});
+    order["items"][0]["quantityOrdered"] = 100;
+    order["items"][0]["costPrice"] = 999'999'999'999'999;
+    const QString list = QStringLiteral("/tenants/tenant-1/organizations/org-1/internal-purchase-orders");
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ScopedTheme theme(look);
+        for (const int width : {1280, 1600}) {
+            const QString name =
+                QStringLiteral("internal_purchase_orders_largest_total_%1_%2").arg(int(look)).arg(width);
+            SCOPED_TRACE(name.toStdString());
+            window.resize(width, 720);
+            client->script("GET", "/tenants/tenant-1/stores", 200, ipoViewBody(shops));
+            client->script("GET", list, 200, ipoViewBody(ipoViewPage(api::Json::array({order}))));
+            auto* page =
+                new InternalPurchaseOrdersPage({repositories(), StoreRepository(coreApiOver(client))}, &window);
+            page->setGeometry(window.rect());
+            page->show();
+            ASSERT_TRUE(
+                pumpUntil([&] { return page->findChildren<QWidget*>("internalPurchaseOrderRow").size() == 1; }, 10000));
+            pumpEvents(100);
+            expectDrawnWholeAtFullSize(page, name, {largestAmountsShown().first()});
+            shoot(name);
+            delete page;
+            pumpEvents(20);
+        }
+    }
+}
+
 TEST_F(InternalPurchaseOrderDialogView, AConfigurableProductIsAddedThroughTheVariantItsSearchChooses)
 {
     TallyraUser kari;
