@@ -204,6 +204,7 @@ QString formatAmount(const QObject* context, double amount)
 {
     const AmountSymbols s = amountSymbols(currentLocale(context));
     const qint64 cents = qint64(std::llround(std::fabs(amount) * 100.0));
+    // grouped here, by the locale's separator
     const QString whole = QString::number(cents / 100);
     QString grouped;
     for (qsizetype i = 0; i < whole.size(); ++i) {

@@ -15,6 +15,7 @@ namespace tallyra {
 
 QString GlobalListItemNumberFieldWidget::textFor(qint64 hundredths)
 {
+    // an input: the field's text
     return api::intFromApiDecimalValueToString(hundredths);
 }
 

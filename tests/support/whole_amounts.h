@@ -62,4 +62,31 @@ inline void expectDrawnWholeAtFullSize(QWidget* root, const QString& name, const
     }
 }
 
+// A wrapped label under root that shows the expected text (grouped amounts whose groups do not
+// break): each of its unbreakable parts fits on a line, it is as high as all its lines, and nothing
+// around it cuts it. Fails naming the text when it is not, or that nothing shows it.
+inline void expectWrappedWholeAtFullSize(QWidget* root, const QString& name, const QString& expected)
+{
+    int drawn = 0;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (plainSpaces(label->text()) != expected || !label->isVisibleTo(root))
+            continue;
+        ++drawn;
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        for (const QString& part : label->text().split(u' ', Qt::SkipEmptyParts)) {
+            const int needed = label->fontMetrics().horizontalAdvance(part);
+            EXPECT_LE(needed, room + 1) << name.toStdString() << ": \"" << plainSpaces(part).toStdString() << "\" of \""
+                                        << expected.toStdString() << "\" needs " << needed << " of " << room
+                                        << " pixels";
+        }
+        EXPECT_TRUE(label->wordWrap() || label->fontMetrics().horizontalAdvance(label->text()) <= room + 1)
+            << name.toStdString() << ": \"" << expected.toStdString() << "\" is one line wider than its room";
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << name.toStdString() << ": a line of \"" << expected.toStdString() << "\" is cut";
+        EXPECT_EQ(shownRect(label, root), QRect(label->mapTo(root, QPoint(0, 0)), label->size()))
+            << name.toStdString() << ": \"" << expected.toStdString() << "\" is cut by the views around it";
+    }
+    EXPECT_GT(drawn, 0) << name.toStdString() << ": \"" << expected.toStdString() << "\" is not shown";
+}
+
 } // namespace tallyra::test

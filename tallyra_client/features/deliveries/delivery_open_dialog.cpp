@@ -123,7 +123,7 @@ QString deliveryTimeText(const std::optional<api::DateTime>& t, const QObject* c
 QString deliveryQuantity(qint64 hundredths)
 {
     if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
+        return displayableQuantity(hundredths);
     return QLocale().toString(double(hundredths) / 100.0, 'f', 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/display_helpers.h"
@@ -25,7 +26,7 @@ QString ownStoreUidForWarehouseLabels()
 
 QString WarehouseWithStockDetailsDropdown::stockText(qint64 quantity)
 {
-    return api::intFromApiDecimalValueToString(quantity) + u' ' + AppLocalizations::current().inStock().toLower();
+    return displayableQuantity(quantity) + u' ' + AppLocalizations::current().inStock().toLower();
 }
 
 GlobalDropDownButtonOptions<WarehouseStockDetails>

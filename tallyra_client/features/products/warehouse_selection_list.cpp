@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -92,10 +93,7 @@ QString warehouseListOwnStoreUid()
 
 } // namespace
 
-QString GlobalWarehouseSelectionListWidget::quantityText(qint64 quantity)
-{
-    return api::intFromApiDecimalValueToString(quantity);
-}
+QString GlobalWarehouseSelectionListWidget::quantityText(qint64 quantity) { return displayableQuantity(quantity); }
 
 WarehouseSelectionRow::WarehouseSelectionRow(const WarehouseStockDetails& row, bool selected, bool showInStock,
                                              bool showReserved)

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
@@ -71,8 +72,7 @@ QWidget* pickerQuantityWithWord(qint64 hundredths, const QString& word)
     RichTextBuilder b;
     b.style = ThemeManager::instance().theme().textTheme.bodyMedium;
     b.spacing = true;
-    b.parts = {SimpleRichTextX::bold(api::intFromApiDecimalValueToString(hundredths)),
-               SimpleRichTextX::normal(word.toLower())};
+    b.parts = {SimpleRichTextX::bold(displayableQuantity(hundredths)), SimpleRichTextX::normal(word.toLower())};
     return b.build();
 }
 

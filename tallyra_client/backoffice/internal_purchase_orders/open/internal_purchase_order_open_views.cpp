@@ -64,12 +64,14 @@ QWidget* ipoFocusableText(const QString& text)
 }
 
 // The columns of the order's status, left to right; each entry a cell and its width (flex < 0: fixed),
-// and whether it is a column of amounts.
+// and whether it is a column of amounts: as wide as the widest amount it shows when known, else as
+// the largest amount the bounds allow.
 struct IpoColumn {
     QWidget* cell;
     int width = 0;
     int flex = 0;
     bool amounts = false;
+    std::optional<QString> widest = std::nullopt;
 };
 
 QList<GlobalTableCell> ipoCells(const QList<IpoColumn>& columns)
@@ -78,10 +80,12 @@ QList<GlobalTableCell> ipoCells(const QList<IpoColumn>& columns)
     for (const IpoColumn& c : columns) {
         const GlobalTableCell cell =
             c.flex > 0 ? GlobalTableCell::ofFlex(c.flex, c.cell) : GlobalTableCell::ofWidth(c.width, c.cell);
-        cells.append(c.amounts ? cell.ofAmounts() : cell);
+        cells.append(!c.amounts ? cell : c.widest ? cell.ofAmountsUpTo(*c.widest) : cell.ofAmounts());
     }
     return cells;
 }
+
+QString ipoLongest(const QString& a, const QString& b) { return b.size() > a.size() ? b : a; }
 
 QString ipoWarehouseName(const std::optional<Warehouse>& warehouse)
 {
@@ -120,6 +124,18 @@ private:
 
 } // namespace
 
+InternalPurchaseOrderWidestAmounts InternalPurchaseOrderWidestAmounts::of(const QList<InternalPurchaseOrderItem>& items)
+{
+    InternalPurchaseOrderWidestAmounts w;
+    for (const InternalPurchaseOrderItem& i : items) {
+        for (const qint64 quantity : {i.quantityOrdered, i.quantitySent})
+            w.quantity = ipoLongest(w.quantity, displayableQuantity(quantity));
+        w.amount = ipoLongest(w.amount, Price::fromInt(i.costPrice).displayable());
+        w.amount = ipoLongest(w.amount, (Price::fromInt(i.costPrice) * (i.quantityOrdered / 100)).displayable());
+    }
+    return w;
+}
+
 std::optional<QString> internalPurchaseOrderQuantityError(const QString& text, bool allowZero,
                                                           std::optional<qint64> maxPieces)
 {
@@ -138,7 +154,7 @@ std::optional<QString> internalPurchaseOrderQuantityError(const QString& text, b
 InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableRowWidget(
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> cubit, InternalPurchaseOrderItem item,
     const WarehouseRepository* warehouses, std::function<void(bool)> onFocusChange, std::function<void()> onNext,
-    QWidget* parent)
+    InternalPurchaseOrderWidestAmounts widest, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_item(std::move(item)), m_onNext(std::move(onNext))
 {
     setObjectName(QStringLiteral("internalPurchaseOrderItemRow_") + m_item.internalPurchaseOrderItemUid);
@@ -189,7 +205,7 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
         m_focusables.append(orderedCell->displayCell());
     if (!isNew && orderedCell->displayCell())
         orderedCell->displayCell()->setFocusPolicy(Qt::NoFocus);
-    columns.append({orderedCell, ipoQuantityWidth(), 0, true});
+    columns.append({orderedCell, ipoQuantityWidth(), 0, true, widest.quantity});
 
     if (s.canEditItemSendQuantity()) {
         WarehouseDropdownOptions from;
@@ -206,8 +222,8 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
                         for (const WarehouseStockDetails& d : p.warehouseStockDetails)
                             if (d.warehouseUid == w.warehouseUid)
                                 held = d.quantityStock;
-            auto* stock = plainLabel(api::intFromApiDecimalValueToString(held) + u' '
-                                     + AppLocalizations::current().inStock().toLower());
+            auto* stock =
+                plainLabel(displayableQuantity(held) + u' ' + AppLocalizations::current().inStock().toLower());
             stock->setObjectName(QStringLiteral("internalPurchaseOrderWarehouseStock"));
             return stock;
         };
@@ -240,7 +256,7 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
             auto* cell = new MultiSerialnumberInputTableCellWidget(serials, *warehouses);
             cell->setObjectName(QStringLiteral("internalPurchaseOrderItemSerials"));
             m_sendQuantity = cell;
-            columns.append({cell, ipoQuantityWidth(), 0, true});
+            columns.append({cell, ipoQuantityWidth(), 0, true, widest.quantity});
             m_focusables.append(cell);
         } else {
             const qint64 max = s.getMaxQuantityToSend(m_item);
@@ -261,14 +277,14 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
             auto* cell = new GlobalEditableTableCellWidget(send);
             cell->setObjectName(QStringLiteral("internalPurchaseOrderItemSendQuantity"));
             m_sendQuantity = cell->displayCell();
-            columns.append({cell, ipoQuantityWidth(), 0, true});
+            columns.append({cell, ipoQuantityWidth(), 0, true, widest.quantity});
             m_focusables.append(cell->displayCell());
         }
     }
     if (s.canShowItemSendDetails()) {
         QWidget* sent = ipoFocusableText(displayableQuantity(m_item.quantitySent / 100 * 100));
         sent->setObjectName(QStringLiteral("internalPurchaseOrderItemSent"));
-        columns.append({sent, ipoQuantityWidth(), 0, true});
+        columns.append({sent, ipoQuantityWidth(), 0, true, widest.quantity});
         m_focusables.append(sent);
     }
     QWidget* name = ipoText(m_item.product.productName, Qt::AlignLeft | Qt::AlignVCenter);
@@ -288,12 +304,12 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
         }
         QWidget* cost = ipoText(Price::fromInt(m_item.costPrice).displayable());
         cost->setObjectName(QStringLiteral("internalPurchaseOrderItemCostPrice"));
-        columns.append({cost, 0, 2, true});
+        columns.append({cost, 0, 2, true, widest.amount});
         // The ordered whole pieces: a half piece is dropped. Multiplied exactly, past the 64 bits of the
         // line's figures.
         QWidget* total = ipoText((Price::fromInt(m_item.costPrice) * (m_item.quantityOrdered / 100)).displayable());
         total->setObjectName(QStringLiteral("internalPurchaseOrderItemTotal"));
-        columns.append({total, 0, 2, true});
+        columns.append({total, 0, 2, true, widest.amount});
     }
     (void)l;
     setMinimumHeight(48);
@@ -400,24 +416,25 @@ InternalPurchaseOrderOpenItemsTableWidget::InternalPurchaseOrderOpenItemsTableWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 48);
     column->setSpacing(0);
+    const InternalPurchaseOrderWidestAmounts widest = InternalPurchaseOrderWidestAmounts::of(items);
     QList<IpoColumn> header;
     if (s.canDeleteOrderItem())
         header.append({new QWidget, ipoQuantityWidth()});
-    header.append({ipoText(l.ordered(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true});
+    header.append({ipoText(l.ordered(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true, widest.quantity});
     if (s.canEditItemSendQuantity()) {
         header.append({ipoText(l.isSentFrom(), Qt::AlignLeft | Qt::AlignVCenter, 1), 340});
-        header.append({ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true});
+        header.append({ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true, widest.quantity});
     }
     if (s.canShowItemSendDetails())
-        header.append({ipoText(l.sent(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true});
+        header.append({ipoText(l.sent(), Qt::AlignCenter, 1), ipoQuantityWidth(), 0, true, widest.quantity});
     header.append({ipoText(l.name(), Qt::AlignLeft | Qt::AlignVCenter, 1), 0, 7});
     header.append({ipoText(l.sku(), Qt::AlignCenter, 1), 0, 2});
     if (s.canShowItemSendDetails()) {
         header.append({ipoText(l.sentFromWarehouse(), Qt::AlignCenter, 1), 0, 2});
         if (s.canShowItemReceiveDetails())
             header.append({ipoText(l.receivedAtWarehouse(), Qt::AlignCenter, 1), 0, 2});
-        header.append({ipoText(l.costPrice(), Qt::AlignCenter, 1), 0, 2, true});
-        header.append({ipoText(l.total(), Qt::AlignCenter, 1), 0, 2, true});
+        header.append({ipoText(l.costPrice(), Qt::AlignCenter, 1), 0, 2, true, widest.amount});
+        header.append({ipoText(l.total(), Qt::AlignCenter, 1), 0, 2, true, widest.amount});
     }
     auto* headerRow = new GlobalTableHeaderWidget(ipoCells(header));
     headerRow->setObjectName(QStringLiteral("internalPurchaseOrderItemsHeader"));
@@ -431,7 +448,7 @@ InternalPurchaseOrderOpenItemsTableWidget::InternalPurchaseOrderOpenItemsTableWi
     for (int i = 0; i < items.size(); ++i) {
         auto* row = new InternalPurchaseOrderOpenItemTableRowWidget(
             m_cubit, items.at(i), warehouses, [this, i](bool focused) { onRowFocus(i, focused); },
-            [this, i] { moveFrom(i, +1); });
+            [this, i] { moveFrom(i, +1); }, widest);
         GlobalCallbackShortcuts::attach(row,
                                         {ShortcutConfig{Qt::Key_Up, false}.bind([this, i] { moveFrom(i, -1); }),
                                          ShortcutConfig{Qt::Key_Down, false}.bind([this, i] { moveFrom(i, +1); })});

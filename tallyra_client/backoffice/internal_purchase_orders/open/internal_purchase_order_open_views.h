@@ -33,6 +33,14 @@ class StoreProductSearchFilter;
 std::optional<QString> internalPurchaseOrderQuantityError(const QString& text, bool allowZero,
                                                           std::optional<qint64> maxPieces = std::nullopt);
 
+// The widest figure of the order's lines in the quantity columns and in the cost and total
+// columns, as shown: the header's and the lines' cells of those columns are as wide as it needs.
+struct InternalPurchaseOrderWidestAmounts {
+    QString quantity = QStringLiteral("0");
+    QString amount = QStringLiteral("0,00");
+    static InternalPurchaseOrderWidestAmounts of(const QList<InternalPurchaseOrderItem>& items);
+};
+
 // One line of the order's table; its cells follow the order's status.
 class InternalPurchaseOrderOpenItemTableRowWidget : public QWidget {
     Q_OBJECT
@@ -40,6 +48,7 @@ public:
     InternalPurchaseOrderOpenItemTableRowWidget(std::shared_ptr<InternalPurchaseOrderOpenFormCubit> cubit,
                                                 InternalPurchaseOrderItem item, const WarehouseRepository* warehouses,
                                                 std::function<void(bool)> onFocusChange, std::function<void()> onNext,
+                                                InternalPurchaseOrderWidestAmounts widest = {},
                                                 QWidget* parent = nullptr);
     const InternalPurchaseOrderItem& item() const { return m_item; }
     // The cell the row's focus starts in; none when nothing can take it.

@@ -12,6 +12,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
+#include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -256,6 +257,13 @@ void InternalPurchaseOrdersPage::showList()
     });
 }
 
+namespace {
+
+// The total's column: 120 wide, and never narrower than the largest amount the bounds allow.
+int ipoTotalWidth() { return std::max(120, amountColumnWidth()); }
+
+} // namespace
+
 QWidget* InternalPurchaseOrdersPage::makeHeader()
 {
     const AppLocalizations& l = AppLocalizations::current();
@@ -269,7 +277,7 @@ QWidget* InternalPurchaseOrdersPage::makeHeader()
     cells->addWidget(ipoHeaderTitle(l.status()), 2);
     cells->addWidget(ipoHeaderTitle(l.createdBy()), 3);
     QWidget* total = ipoHeaderTitle(l.totalCost());
-    total->setFixedWidth(120);
+    total->setFixedWidth(ipoTotalWidth());
     cells->addWidget(total);
     return listHeaderRow(body, QStringLiteral("internalPurchaseOrderListHeader"));
 }
@@ -307,7 +315,7 @@ QWidget* InternalPurchaseOrdersPage::makeRow(const InternalPurchaseOrder& order)
     cells->addWidget(created, 3);
     auto* total = new GlobalAmountTextWidget(order.totalCost().asIntApiValue());
     total->setAlignment(Qt::AlignCenter);
-    total->setFixedWidth(120);
+    total->setFixedWidth(ipoTotalWidth());
     cells->addWidget(total);
     GlobalListItemOptions item;
     item.body = body;

@@ -88,7 +88,7 @@ QLabel* subDialogLabel(const QString& text, const char* name, bool green = false
 QString poPercentNumber(qint64 hundredths)
 {
     if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
+        return QString::number(hundredths / 100); // a percent: never above 100
     return QString::number(double(hundredths) / 100.0, 'g', 12);
 }
 

@@ -55,21 +55,28 @@ using ReceivementRow = PurchaseOrderReceivementActionItem;
 
 constexpr char32_t kReceivementSubItemGlyph = 0xE5DA; // subdirectory_arrow_right
 
-// The received column: 70 wide, or as wide as its title where the language's word is longer; the
-// received on one line and the ordered under it when both do not fit.
-int receivementReceivedColumnWidth()
+// The received column: 70 wide, as wide as its title where the language's word is longer, and as
+// wide as the order's widest quantities, so that the received (with its "of") stand whole on one line
+// and the ordered under it when both do not fit.
+int receivementReceivedColumnWidth(const QList<ReceivementRow>& rows)
 {
     QFont bold = QApplication::font();
     bold.setWeight(QFont::DemiBold);
-    return std::max(70, QFontMetrics(bold).horizontalAdvance(AppLocalizations::current().received()) + 6);
+    int width = std::max(70, QFontMetrics(bold).horizontalAdvance(AppLocalizations::current().received()) + 6);
+    const QFontMetrics plain(QApplication::font());
+    const QString of = QLatin1Char(' ') + AppLocalizations::current().outOf().toLower();
+    for (const ReceivementRow& r : rows) {
+        width = std::max(width, plain.horizontalAdvance(orderActionQuantityText(r.item.quantityReceived) + of) + 6);
+        width = std::max(width, plain.horizontalAdvance(orderActionQuantityText(r.item.quantityOrdered)) + 6);
+    }
+    return width;
 }
 
 // Quantity, received of ordered, SKU, name, note, reservations and, when shown, serial numbers.
-QList<OrderActionColumn> receivementColumns(bool serialColumn)
+QList<OrderActionColumn> receivementColumns(bool serialColumn, int receivedWidth)
 {
     QList<OrderActionColumn> columns = {
-        {70, 0, Qt::AlignCenter}, {receivementReceivedColumnWidth(), 0, Qt::AlignCenter}, {0, 2}, {0, 4}, {0, 3},
-        {0, 3, Qt::AlignCenter}};
+        {70, 0, Qt::AlignCenter}, {receivedWidth, 0, Qt::AlignCenter}, {0, 2}, {0, 4}, {0, 3}, {0, 3, Qt::AlignCenter}};
     if (serialColumn)
         columns.append({0, 3});
     return columns;
@@ -406,6 +413,7 @@ void QuantityInputCell::setRow(const PurchaseOrderReceivementActionItem& row)
 
 int QuantityInputCell::wholeUnitDigits(qint64 hundredths)
 {
+    // not shown: its digits are counted
     return int(QString::number(std::llabs(hundredths) / 100).size());
 }
 
@@ -464,7 +472,8 @@ QCoro::Task<void> QuantityInputCell::onQuantityChanged(qint64 value)
 PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(
     std::shared_ptr<PurchaseOrderReceivementCubit> cubit, PurchaseOrderReceivementFocusManager* focus, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_focus(focus), m_mode(m_cubit->state().mode),
-      m_serialColumn(receivementShowsSerialColumn(m_cubit->state()))
+      m_serialColumn(receivementShowsSerialColumn(m_cubit->state())),
+      m_receivedWidth(receivementReceivedColumnWidth(m_cubit->state().allItems))
 {
     setObjectName(QStringLiteral("receivementBody"));
     auto* column = new QVBoxLayout(this);
@@ -503,7 +512,8 @@ QString PurchaseOrderReceivementTableBody::reservationLabel(const QList<OrderIte
 void PurchaseOrderReceivementTableBody::renderHeader()
 {
     const PurchaseOrderReceivementState& s = m_cubit->state();
-    const QString key = QStringLiteral("%1-%2").arg(s.sortBy ? int(*s.sortBy) : -1).arg(int(s.sortDirection));
+    const QString key =
+        QStringLiteral("%1-%2-%3").arg(s.sortBy ? int(*s.sortBy) : -1).arg(int(s.sortDirection)).arg(m_receivedWidth);
     if (key == m_headerKey)
         return;
     m_headerKey = key;
@@ -533,7 +543,7 @@ void PurchaseOrderReceivementTableBody::renderHeader()
         orderActionBoldText(l.reservations())};
     if (m_serialColumn)
         titles << orderActionBoldText(l.serialNumber());
-    orderActionColumns(m_titles, receivementColumns(m_serialColumn), titles);
+    orderActionColumns(m_titles, receivementColumns(m_serialColumn, m_receivedWidth), titles);
 }
 
 struct PurchaseOrderReceivementTableBody::RowParts {
@@ -545,6 +555,7 @@ struct PurchaseOrderReceivementTableBody::RowParts {
 
 namespace {
 
+constexpr int kReceivementReceivedColumn = 1;
 constexpr int kReceivementNoteColumn = 4;
 constexpr int kReceivementReservationColumn = 5;
 constexpr int kReceivementSerialColumn = 6;
@@ -617,7 +628,7 @@ bool PurchaseOrderReceivementTableBody::updateRow(const PurchaseOrderReceivement
     const std::shared_ptr<RowParts> parts = m_parts.value(row.itemUid());
     if (!parts || !parts->item || was.item != row.item || was.isFinished() != row.isFinished())
         return false;
-    const QList<OrderActionColumn> columns = receivementColumns(m_serialColumn);
+    const QList<OrderActionColumn> columns = receivementColumns(m_serialColumn, m_receivedWidth);
     if (parts->holders.size() != columns.size())
         return false;
     for (const auto& holder : parts->holders)
@@ -649,6 +660,13 @@ bool PurchaseOrderReceivementTableBody::updateRow(const PurchaseOrderReceivement
 void PurchaseOrderReceivementTableBody::render()
 {
     const PurchaseOrderReceivementState& state = m_cubit->state();
+    // Rows already made follow a received column made wider or narrower by the order's quantities.
+    if (const int width = receivementReceivedColumnWidth(state.allItems); width != m_receivedWidth) {
+        m_receivedWidth = width;
+        for (const auto& parts : std::as_const(m_parts))
+            if (parts->holders.size() > kReceivementReceivedColumn && parts->holders[kReceivementReceivedColumn])
+                parts->holders[kReceivementReceivedColumn]->setFixedWidth(width);
+    }
     renderHeader();
     if (m_markAll->value() != state.isAllSelected())
         m_markAll->setValue(state.isAllSelected());
@@ -955,8 +973,8 @@ QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceiveme
     auto* cellsView = new QWidget;
     auto* cellRow = new QHBoxLayout(cellsView);
     const QList<QWidget*> made = cells(row);
-    orderActionColumns(cellRow, receivementColumns(m_serialColumn), made);
-    orderActionNameCells(cellRow, m_titles->parentWidget(), receivementColumns(m_serialColumn));
+    orderActionColumns(cellRow, receivementColumns(m_serialColumn, m_receivedWidth), made);
+    orderActionNameCells(cellRow, m_titles->parentWidget(), receivementColumns(m_serialColumn, m_receivedWidth));
     auto parts = std::make_shared<RowParts>();
     parts->quantity = qobject_cast<QuantityInputCell*>(made.value(0));
     for (int i = 0; i < cellRow->count(); ++i)

@@ -123,6 +123,7 @@ private:
     QPointer<PurchaseOrderReceivementFocusManager> m_focus;
     ReceivementModeENUM m_mode;
     bool m_serialColumn = false;
+    int m_receivedWidth = 70;
     GlobalCheckboxWidget* m_markAll = nullptr;
     QHBoxLayout* m_titles = nullptr;
     PurchaseOrderReceivementRowsColumn* m_rowsView = nullptr;

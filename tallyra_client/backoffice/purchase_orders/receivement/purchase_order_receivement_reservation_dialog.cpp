@@ -11,6 +11,7 @@
 #include "backoffice/purchase_orders/reservations/additional_order_info_widget.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
@@ -97,7 +98,7 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
     if (const auto position = parts->choice.linePosition(r))
         spans << bold(QStringLiteral(" - ") + l.line() + QLatin1Char(' ') + QString::number(*position));
     spans << normal(QStringLiteral("\n") + l.quantityReserved() + QStringLiteral(": "))
-          << bold(QString::number(r.quantity / 100));
+          << bold(displayableQuantity(r.quantity / 100 * 100));
     RichTextView* text = RichTextBuilder{.textCutOff = TextCutOff::ellipsis, .maxLines = 2, .parts = spans}.build();
     text->setObjectName(QStringLiteral("reservationTileText"));
     texts->addWidget(text);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/money/price.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
 #include "l10n/app_localizations.h"
 #include "widgets/content_box.h"
@@ -44,8 +45,8 @@ public:
             item.name, [style](const TextTheme& t, const ColorTheme& c) { return style(t, c).withWeight(700); }, true);
         name->setObjectName(QStringLiteral("additionalOrderInfoName"));
         column->addWidget(name);
-        column->addWidget(
-            new InfoRow(AppLocalizations::current().quantity(), QString::number(item.quantityReserved / 100), style));
+        column->addWidget(new InfoRow(AppLocalizations::current().quantity(),
+                                      displayableQuantity(item.quantityReserved / 100 * 100), style));
         const QList<SimpleTextSpanItem> spans = reservationInfoSpans(item);
         if (!spans.isEmpty()) {
             RichTextView* info = RichTextBuilder{.parts = spans, .selectable = true}.build();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/shortcuts.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -60,7 +61,7 @@ QList<QWidget*> reservationsTitles()
             orderActionBoldText(l.description())};
 }
 
-QString reservationsPieces(qint64 hundredths) { return QString::number(hundredths / 100); }
+QString reservationsPieces(qint64 hundredths) { return displayableQuantity(hundredths / 100 * 100); }
 
 void reservationsOpenOrder(QWidget* at, const Order& order, bool viewMode)
 {

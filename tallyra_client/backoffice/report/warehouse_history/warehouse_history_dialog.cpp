@@ -1,9 +1,12 @@
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStringList>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,6 +15,8 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/lists/list_column_config.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
@@ -67,6 +72,66 @@ GlobalTableCell warehouseHistoryHeaderCell(int flex, const QString& text)
                                                                    warehouseHistoryPadded(plainLabel(text), 0)));
 }
 
+int plainQuantityWidth(const QString& text)
+{
+    return QFontMetrics(ThemeManager::instance().theme().textTheme.bodyMedium.toFont()).horizontalAdvance(text);
+}
+
+// A figure and its change: side by side where the cell has the room, the change under the figure
+// where it has not, so that each is shown whole.
+class WarehouseHistoryFigures : public QWidget {
+public:
+    WarehouseHistoryFigures(QWidget* figure, QWidget* change) : m_figure(figure), m_change(change)
+    {
+        m_line = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(0);
+        m_line->addWidget(figure, 0, Qt::AlignLeft);
+        if (change)
+            m_line->addWidget(change, 0, Qt::AlignLeft);
+        m_line->addStretch(1);
+    }
+    // The width the figure and its change take side by side.
+    int sideBySideWidth() const { return m_figure->sizeHint().width() + (m_change ? m_change->sizeHint().width() : 0); }
+    QSize minimumSizeHint() const override
+    {
+        const int widest = std::max(m_figure->sizeHint().width(), m_change ? m_change->sizeHint().width() : 0);
+        return {widest, QWidget::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        const auto direction = width() >= sideBySideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_line->direction() != direction)
+            m_line->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QWidget* m_figure;
+    QWidget* m_change;
+    QBoxLayout* m_line;
+};
+
+// "( +Y )" in the change's colour between plain brackets, as one piece.
+QWidget* warehouseHistoryChange(const QString& text, bool positive)
+{
+    auto* box = new QWidget;
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    line->addWidget(plainLabel(QStringLiteral(" ( ")));
+    QLabel* change = styledLabel(text, [positive](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withColor(positive ? c.success : c.error);
+    });
+    change->setObjectName(positive ? QStringLiteral("warehouseHistoryChangeUp")
+                                   : QStringLiteral("warehouseHistoryChangeDown"));
+    line->addWidget(change);
+    line->addWidget(plainLabel(QStringLiteral(" )")));
+    return box;
+}
+
 QWidget* warehouseHistoryQuantityCell(const WarehouseHistoryItem& item)
 {
     const WarehouseHistoryQuantityText t = warehouseHistoryQuantityText(item);
@@ -75,25 +140,10 @@ QWidget* warehouseHistoryQuantityCell(const WarehouseHistoryItem& item)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
     QLabel* quantity = plainLabel(t.quantity);
     quantity->setObjectName(QStringLiteral("warehouseHistoryQuantityNew"));
-    line->addWidget(quantity);
-    if (!t.change.isEmpty()) {
-        line->addWidget(plainLabel(QStringLiteral(" ( ")));
-        const bool positive = t.changeIsPositive;
-        QLabel* change = styledLabel(t.change, [positive](const TextTheme& text, const ColorTheme& c) {
-            return text.bodyMedium.withColor(positive ? c.success : c.error);
-        });
-        change->setObjectName(positive ? QStringLiteral("warehouseHistoryChangeUp")
-                                       : QStringLiteral("warehouseHistoryChangeDown"));
-        line->addWidget(change);
-        line->addWidget(plainLabel(QStringLiteral(" )")));
-    }
-    line->addStretch(1);
-    column->addLayout(line);
+    column->addWidget(new WarehouseHistoryFigures(
+        quantity, t.change.isEmpty() ? nullptr : warehouseHistoryChange(t.change, t.changeIsPositive)));
     if (!item.serialnumber.isEmpty()) {
         auto* serial = new QHBoxLayout;
         serial->setContentsMargins(0, 0, 0, 0);
@@ -105,6 +155,59 @@ QWidget* warehouseHistoryQuantityCell(const WarehouseHistoryItem& item)
         column->addLayout(serial);
     }
     return box;
+}
+
+QWidget* warehouseHistoryCostCell(const WarehouseHistoryItem& item)
+{
+    // The cost as its text has it, then the change that text carries after it.
+    const QString figure = Price::fromInt(item.costNew).displayable();
+    const QString whole = warehouseHistoryCostText(item);
+    QLabel* cost = plainLabel(figure);
+    cost->setObjectName(QStringLiteral("warehouseHistoryCost"));
+    QLabel* change = nullptr;
+    if (whole.size() > figure.size()) {
+        change = plainLabel(whole.sliced(figure.size()));
+        change->setObjectName(QStringLiteral("warehouseHistoryCostChange"));
+    }
+    return new WarehouseHistoryFigures(cost, change);
+}
+
+// The widest figure or change of the page's quantities and of its costs, as shown: their columns are
+// as wide as it needs, the change going under its figure where both do not fit.
+struct WarehouseHistoryWidest {
+    QString quantity = QStringLiteral("0");
+    QString cost = QStringLiteral("0,00");
+    bool operator==(const WarehouseHistoryWidest&) const = default;
+};
+
+WarehouseHistoryWidest warehouseHistoryWidest(const QList<WarehouseHistoryItem>& items)
+{
+    const auto longest = [](QString& into, const QString& text) {
+        if (plainQuantityWidth(text) > plainQuantityWidth(into))
+            into = text;
+    };
+    WarehouseHistoryWidest w;
+    for (const WarehouseHistoryItem& item : items) {
+        const WarehouseHistoryQuantityText t = warehouseHistoryQuantityText(item);
+        longest(w.quantity, t.quantity);
+        longest(w.quantity, QStringLiteral(" ( ") + t.change + QStringLiteral(" )"));
+        const QString figure = Price::fromInt(item.costNew).displayable();
+        longest(w.cost, figure);
+        longest(w.cost, warehouseHistoryCostText(item).sliced(figure.size()));
+    }
+    return w;
+}
+
+// A row is higher where a serial number stands under figures that may take two lines.
+double warehouseHistoryRowHeight(const WarehouseHistoryItem& item)
+{
+    if (item.serialnumber.isEmpty())
+        return 56;
+    const WarehouseHistoryQuantityText t = warehouseHistoryQuantityText(item);
+    const bool mayTakeTwoLines = !t.change.isEmpty()
+        && plainQuantityWidth(t.quantity + QStringLiteral(" ( ") + t.change + QStringLiteral(" )"))
+            > amountColumnWidth();
+    return mayTakeTwoLines ? 80 : 56;
 }
 
 QWidget* warehouseHistoryReferenceCell(const StockLogReference& reference,
@@ -230,15 +333,22 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
     column->addLayout(m_filterBar);
 
     QPointer<WarehouseStockLogListWidget> self(this);
+    // The date and time on one line whatever room the figures take: the product's name gives it up.
+    const int dateRoom =
+        plainQuantityWidth(formatDateTime(this, QDateTime(QDate(2026, 12, 28), QTime(20, 58), QTimeZone::utc())))
+        + 2 * 8 + 2;
     WarehouseStockLogTable::Options o;
     o.frame.tableHeader = new GlobalTableHeaderWidget(
         {warehouseHistoryHeaderCell(230, l.product()), warehouseHistoryHeaderCell(100, l.type()),
-         warehouseHistoryHeaderCell(170, l.reference()), warehouseHistoryHeaderCell(100, l.inventory()),
-         warehouseHistoryHeaderCell(100, l.costPrice()), warehouseHistoryHeaderCell(100, l.date()),
-         warehouseHistoryHeaderCell(100, l.username())});
+         warehouseHistoryHeaderCell(170, l.reference()),
+         warehouseHistoryHeaderCell(100, l.inventory()).ofAmountsUpTo(m_widestQuantity),
+         warehouseHistoryHeaderCell(100, l.costPrice()).ofAmountsUpTo(m_widestCost),
+         warehouseHistoryHeaderCell(100, l.date()).atLeast(dateRoom), warehouseHistoryHeaderCell(100, l.username())});
     o.frame.showErrorBanner = true;
     o.frame.backgroundColor = ThemeManager::instance().palette().background;
-    o.rowOptions.cellsBuilder = [self](const WarehouseHistoryItem& item, bool) {
+    o.rowOptions.cellsBuilder = [self, dateRoom](const WarehouseHistoryItem& item, bool) {
+        const WarehouseHistoryWidest widest =
+            self ? WarehouseHistoryWidest{self->m_widestQuantity, self->m_widestCost} : WarehouseHistoryWidest{};
         auto pressed = [self](const StockLogReference& reference) {
             if (self)
                 self->onReferencePressed(reference);
@@ -247,22 +357,22 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
         QLabel* date =
             plainLabel(formatDateTime(self.data(), item.createdAt.toQDateTime().toTimeZone(localTimeZone())));
         date->setObjectName(QStringLiteral("warehouseHistoryDate"));
-        QLabel* cost = plainLabel(warehouseHistoryCostText(item));
-        cost->setObjectName(QStringLiteral("warehouseHistoryCost"));
         return QList<GlobalTableCell>{
             GlobalTableCell::ofFlex(230, warehouseHistoryPadded(new GlobalCellTextWidget(item.productName, 2))),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(type)),
             GlobalTableCell::ofFlex(170,
                                     warehouseHistoryPadded(warehouseHistoryReferenceCell(item.reference, pressed))),
-            // not an amount column yet: a quantity or cost and its change side by side need twice its room
-            GlobalTableCell::ofFlex(100, warehouseHistoryPadded(warehouseHistoryQuantityCell(item))),
-            // not an amount column yet (as the quantity)
-            GlobalTableCell::ofFlex(100, warehouseHistoryPadded(cost)),
-            GlobalTableCell::ofFlex(100, warehouseHistoryPadded(date)),
+            GlobalTableCell::ofFlex(100, warehouseHistoryPadded(warehouseHistoryQuantityCell(item)))
+                .ofAmountsUpTo(widest.quantity),
+            GlobalTableCell::ofFlex(100, warehouseHistoryPadded(warehouseHistoryCostCell(item)))
+                .ofAmountsUpTo(widest.cost),
+            GlobalTableCell::ofFlex(100, warehouseHistoryPadded(date)).atLeast(dateRoom),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(new GlobalCellTextWidget(item.userName, 2)))};
     };
     o.rowOptions.rowHeight = 56;
-    o.rowOptions.rowHeightFor = [](const WarehouseHistoryItem&) { return std::optional<double>(56); };
+    o.rowOptions.rowHeightFor = [](const WarehouseHistoryItem& item) {
+        return std::optional<double>(warehouseHistoryRowHeight(item));
+    };
     o.rowOptions.onTap = [self](const WarehouseHistoryItem& item) {
         if (self)
             self->onReferencePressed(item.reference);
@@ -279,6 +389,9 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
         };
         return args;
     };
+    // Before the table's own handler, so that the rows of a new page are made as wide as its figures.
+    connect(m_cubit.get(), &CubitBase::changed, this, &WarehouseStockLogListWidget::onWidestFigures);
+    m_header = o.frame.tableHeader;
     auto* table = new WarehouseStockLogTable(m_cubit, warehouseHistoryRecordKey, std::move(o));
     table->setObjectName(QStringLiteral("warehouseHistoryStockLogTable"));
     m_table = table;
@@ -308,6 +421,24 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
     connect(m_references.get(), &CubitBase::changed, this, &WarehouseStockLogListWidget::onReferenceState);
     // The type takes the focus once the page is shown.
     QTimer::singleShot(0, this, [this] { focusFirst(); });
+}
+
+void WarehouseStockLogListWidget::onWidestFigures()
+{
+    const auto* page = m_cubit->state().page();
+    const WarehouseHistoryWidest widest = warehouseHistoryWidest(page ? page->items : QList<WarehouseHistoryItem>{});
+    if (widest == WarehouseHistoryWidest{m_widestQuantity, m_widestCost})
+        return;
+    m_widestQuantity = widest.quantity;
+    m_widestCost = widest.cost;
+    if (!m_header)
+        return;
+    // The header's cells of the two columns follow, as the rows made from now on.
+    const QList<QWidget*> cells = m_header->columnCells();
+    if (cells.size() > 4) {
+        cells[3]->setMinimumWidth(amountCellWidth(cells[3], m_widestQuantity));
+        cells[4]->setMinimumWidth(amountCellWidth(cells[4], m_widestCost));
+    }
 }
 
 void WarehouseStockLogListWidget::focusFirst()

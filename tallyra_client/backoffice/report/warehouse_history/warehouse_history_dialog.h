@@ -25,6 +25,7 @@ class FocusNode;
 class GlobalBreadcrumbsWidget;
 class GlobalDropdownButtonWithoutItems;
 class GlobalPageStackWidget;
+class GlobalTableHeaderWidget;
 class ListSearchPageLayoutFrame;
 class ReportsDateRangeFormWidget;
 class LoadingOverlayHold;
@@ -77,6 +78,7 @@ public:
     void focusFirst();
 
 private:
+    void onWidestFigures();
     void rebuildFilterBar();
     void onReferenceState();
     QCoro::Task<void> onProductPressed();
@@ -94,6 +96,10 @@ private:
     GlobalDropdownButtonWithoutItems* m_productField = nullptr;
     ReportsDateRangeFormWidget* m_dateForm = nullptr;
     ListSearchPageLayoutFrame* m_table = nullptr;
+    QPointer<GlobalTableHeaderWidget> m_header;
+    // The widest figure or change of the shown page's quantities and costs.
+    QString m_widestQuantity = QStringLiteral("0");
+    QString m_widestCost = QStringLiteral("0,00");
     std::unique_ptr<LoadingOverlayHold> m_hold;
     bool m_firstPageShown = false;
 };

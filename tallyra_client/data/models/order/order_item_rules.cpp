@@ -221,6 +221,7 @@ QString OrderItem::discountPrefix() const
     const QString word = AppLocalizations::current().discount();
     if (itemDiscountPercentage <= 0)
         return word;
+    // a percent: never above 100
     return word + QStringLiteral(" (") + QString::number(itemDiscountPercentage / 100) + QStringLiteral("%)");
 }
 
@@ -238,7 +239,7 @@ QString OrderItem::quantityToCollectDisplayable() const
     const qint64 q = quantityOrdered - quantityDelivered - quantityCredited;
     if (q % 100 != 0)
         return QString::number(double(q) / 100.0, 'f', 2);
-    return QString::number(q / 100);
+    return displayableQuantity(q);
 }
 
 } // namespace tallyra

@@ -11,6 +11,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/lists/list_column_config.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
@@ -251,12 +252,8 @@ ProductAvailabilityChip::State ProductAvailabilityChip::stateOf(const OrderItem&
 
 QString ProductAvailabilityChip::quantityText(qint64 hundredths)
 {
-    if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
-    QString text = QString::number(hundredths / 100.0, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
+    // Grouped as amounts are, the decimals after a point.
+    return displayableQuantity(hundredths).replace(u',', u'.');
 }
 
 QString ProductAvailabilityChip::labelOf(const OrderItem& item)

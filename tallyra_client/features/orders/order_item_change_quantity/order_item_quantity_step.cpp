@@ -55,6 +55,7 @@ QString quantityStepText(const QString& input, QuantityOperation operation)
     return tenthsText(tenths);
 }
 
+// an input: a field starts with the text it reads back
 QString quantityFieldStartText(qint64 quantityOrdered) { return api::intFromApiDecimalValueToString(quantityOrdered); }
 
 bool isQuantityTextValid(const QString& text, std::optional<double> minimum, std::optional<double> maximum)

@@ -1,5 +1,6 @@
 #include "features/orders/order_items/order_item_row.h"
 
+#include "core/money/price.h"
 #include "features/campaigns/campaign_name_chip.h"
 
 #include <array>
@@ -501,7 +502,7 @@ QString rowGiftCardNumber(const OrderItem& item)
 // Hundredths as units: a whole number, or its decimals after a point ("1.5").
 QString rowUnitsText(qint64 hundredths)
 {
-    return api::intFromApiDecimalValueToString(hundredths).replace(QLatin1Char(','), QLatin1Char('.'));
+    return displayableQuantity(hundredths).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 QString rowQuantityText(const OrderItem& item) { return rowUnitsText(item.quantityOrdered); }
@@ -873,8 +874,8 @@ std::unique_ptr<RowDrawnCell> rowDelivered(const OrderItem& item, ListColumnConf
         || item.quantityDelivered == item.quantityOrdered)
         text = QStringLiteral("-");
     else
-        text = QString::number(item.quantityDelivered / 100) + QStringLiteral(" / ")
-            + QString::number((item.quantityReserved + item.quantityDelivered) / 100);
+        text = displayableQuantity(item.quantityDelivered / 100 * 100) + QStringLiteral(" / ")
+            + displayableQuantity((item.quantityReserved + item.quantityDelivered) / 100 * 100);
     return rowDrawn(config, RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()),
                     "orderItemDelivered");
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/enums/order_enums.h"
+#include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "data/models/order/order.h"
 #include "l10n/app_localizations.h"
@@ -98,7 +99,7 @@ QList<OrderItem> GlobalOrderDeviationsSectionWidget::itemsOf(const Order& order,
 
 QString GlobalOrderDeviationsSectionWidget::itemText(const OrderItem& item)
 {
-    QStringList parts{api::intFromApiDecimalValueToString(item.quantityOrdered) + QLatin1Char(' ')
+    QStringList parts{displayableQuantity(item.quantityOrdered) + QLatin1Char(' ')
                           + AppLocalizations::current().piecesAbbr(),
                       item.name};
     if (!item.sku.isEmpty())

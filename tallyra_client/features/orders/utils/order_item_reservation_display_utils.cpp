@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/money/price.h"
 #include "core/theme/color_theme.h"
 #include "core/time/date_utils.h"
 #include "data/models/order/order_item.h"
@@ -147,7 +148,7 @@ QList<SimpleTextSpanItem> reservationInfoSpans(const OrderItem& item, const Rese
             || item.quantityDelivered == item.quantityOrdered;
         if (options.stockQuantity && !fullyDelivered && item.isDeliverable()) {
             out.append(reservationSeparator(multi));
-            out.append(normal(l.pcsInStock(api::intFromApiDecimalValueToString(*options.stockQuantity))));
+            out.append(normal(l.pcsInStock(displayableQuantity(*options.stockQuantity))));
         }
         if (details.purchaseOrder) {
             const QString number = purchaseOrderNumberText(details);

@@ -1,6 +1,7 @@
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 
 #include "core/diagnostics/exception_message.h"
+#include "core/money/price.h"
 #include "data/models/stock/adjust_stock_request.h"
 #include "data/models/stock/move_stock_request.h"
 #include "data/repository/exceptions.h"
@@ -43,7 +44,7 @@ QString plainCurrencyUnits(qint64 minorUnits)
     const bool negative = minorUnits < 0;
     const quint64 magnitude = negative ? 0 - static_cast<quint64>(minorUnits) : static_cast<quint64>(minorUnits);
     const quint64 cents = magnitude % 100;
-    QString text = QString::number(magnitude / 100) + u'.';
+    QString text = groupThousands(QString::number(magnitude / 100)) + u'.';
     text += cents % 10 == 0 ? QString::number(cents / 10) : QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
     return negative ? u'-' + text : text;
 }
@@ -76,7 +77,7 @@ std::optional<AdjustStockRequest> adjustStockRequestFor(const ProductStockAdjust
 QString stockAdjustmentSuccessMessage(const ProductStockAdjustmentState& s)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    const QString quantity = api::intFromApiDecimalValueToString(s.quantity.value_or(0));
+    const QString quantity = displayableQuantity(s.quantity.value_or(0));
     const QString cost = plainCurrencyUnits(s.newAverageCost.value_or(0));
     switch (s.adjustmentType.value_or(StockAdjustmentType::adjustQuantity)) {
     case StockAdjustmentType::adjustQuantity:

@@ -77,7 +77,7 @@ QWidget* stockFigureBox(const QString& title, qint64 hundredths, const char* nam
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->addWidget(stockPlainLabel(title));
-    auto* figure = stockPlainLabel(QString::number(hundredths / 100));
+    auto* figure = stockPlainLabel(displayableQuantity(hundredths / 100 * 100));
     figure->setObjectName(QStringLiteral("stockFigure"));
     followTextStyle(figure,
                     [](const TextTheme& t, const ColorTheme&) { return ViewTextSteps::figureBody(t).withWeight(600); });
@@ -283,6 +283,7 @@ void StockDialogParts::renderFields(const ProductStockAdjustmentState& s)
             start = stock->quantityStock;
         if (!start && type != StockAdjustmentType::setNewQuantity)
             start = 100;
+        // an input: the field's starting text
         q.initialText = start ? api::intFromApiDecimalValueToString(*start) : QString();
         q.onChanged = [weak](const QString& text) {
             if (auto c = weak.lock())

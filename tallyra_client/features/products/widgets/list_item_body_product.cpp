@@ -514,7 +514,7 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
 QString GlobalListItemBodyProduct::quantityText(qint64 hundredths)
 {
     // Whole pieces as digits, a part with the decimal comma as every other quantity: 1,5.
-    return api::intFromApiDecimalValueToString(hundredths);
+    return displayableQuantity(hundredths);
 }
 
 QList<StoreProductWarehouseStockDetailsSchema>

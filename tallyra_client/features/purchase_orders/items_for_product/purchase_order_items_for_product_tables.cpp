@@ -47,7 +47,7 @@ QWidget* itemsForProductColumns(QWidget* number, QWidget* status, QWidget* quant
     return row;
 }
 
-QString itemsForProductPieces(qint64 hundredths) { return api::intFromApiDecimalValueToString(hundredths); }
+QString itemsForProductPieces(qint64 hundredths) { return displayableQuantity(hundredths); }
 
 QString itemsForProductDate(const api::DateTime& at)
 {

@@ -14,6 +14,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -138,7 +139,7 @@ QWidget* requestHeaderCell(ListColumnConfig column, const QString& title)
 QString requestQuantityText(qint64 hundredths)
 {
     if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
+        return displayableQuantity(hundredths);
     return QLocale().toString(double(hundredths) / 100.0, 'f', hundredths % 10 == 0 ? 1 : 2);
 }
 

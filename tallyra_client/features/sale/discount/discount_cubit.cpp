@@ -242,6 +242,7 @@ QString DiscountState::getNewItemDiscountDisplayable(const OrderItem& line) cons
         return minus + Price::fromInt(getPackagePriceDiscountAmount(line)).displayable();
     case DiscountType::percentage: {
         const qint64 hundredths = readDiscountInput(discountInput).value_or(0);
+        // a percent: never above 100
         return minus + (hundredths == 0 ? QString() : api::intFromApiDecimalValueToString(hundredths))
             + QStringLiteral("%");
     }
@@ -256,6 +257,7 @@ QString DiscountState::getOriginalItemDiscountDisplayable(const OrderItem& line)
     const QString minus = QStringLiteral("- ");
     if (line.isAmountDiscounted())
         return minus + Price::fromInt(line.itemDiscountAmount).displayable();
+    // a percent: never above 100
     return minus + api::intFromApiDecimalValueToString(line.itemDiscountPercentage) + QStringLiteral("%");
 }
 

@@ -179,7 +179,7 @@ QWidget* saleLineCreditLink(const OrderLinkType& link)
 // Hundredths as units: a whole number, or its decimals after a point ("1.5").
 QString saleLineUnits(qint64 hundredths)
 {
-    return api::intFromApiDecimalValueToString(hundredths).replace(QLatin1Char(','), QLatin1Char('.'));
+    return displayableQuantity(hundredths).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 bool saleLineSeveral(const OrderItem& item) { return std::abs(item.quantityOrderedDisplayableDecimal()) > 1; }

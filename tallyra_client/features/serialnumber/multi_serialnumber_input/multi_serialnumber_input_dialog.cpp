@@ -10,6 +10,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/field_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
@@ -269,7 +270,7 @@ QString MultiSerialnumberInputDialog::confirmLabel(qsizetype count, std::optiona
     const AppLocalizations& l = AppLocalizations::current();
     QString figures = QString::number(count);
     if (expectedQuantity)
-        figures += u'/' + QString::number(*expectedQuantity / 100);
+        figures += u'/' + displayableQuantity(*expectedQuantity / 100 * 100);
     return l.confirm() + QStringLiteral(" (") + figures + u' ' + l.piecesAbbr() + u')';
 }
 

@@ -228,7 +228,7 @@ QWidget* textIconRow(const QString& tag, const QString& text, std::function<void
 QString discountPercentText(qint64 hundredths)
 {
     if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
+        return QString::number(hundredths / 100); // a percent: never above 100
     return QString::number(double(hundredths) / 100.0, 'f', 2).replace(u'.', u',');
 }
 

@@ -12,6 +12,7 @@
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
@@ -329,7 +330,7 @@ QString ServiceOrderCasePartAddView::stockLabel(const ServiceOrderCasePartSource
         return {};
     const qint64 available = m_stock->state().stock.data->value(option.warehouse->warehouseUid, 0);
     const AppLocalizations& l = AppLocalizations::current();
-    return available > 0 ? l.serviceOrderCasePartsStockAvailable(api::intFromApiDecimalValueToString(available))
+    return available > 0 ? l.serviceOrderCasePartsStockAvailable(displayableQuantity(available))
                          : l.serviceOrderCasePartsOutOfStock();
 }
 

@@ -95,15 +95,7 @@ QString priceFieldText(qint64 price) { return Price::fromInt(price).displayableR
 
 } // namespace
 
-QString serviceOrderCasePartQuantityText(qint64 hundredths)
-{
-    if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
-    QString text = Price::fromInt(hundredths).amountString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
-}
+QString serviceOrderCasePartQuantityText(qint64 hundredths) { return displayableQuantity(hundredths); }
 
 qint64 serviceOrderCasePartQuantityStep(qint64 hundredths, int direction)
 {

@@ -16,6 +16,7 @@
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_sizes.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "l10n/app_localizations.h"
@@ -26,6 +27,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/tab_chain.h"
 #include "support/whole_amounts.h"
@@ -225,6 +227,99 @@ TEST_F(InternalPurchaseOrderDialogView, TheLargestQuantitiesAndAmountsAreShownWh
             shoot(name);
             DialogHost::of(&window)->closeAll();
             pumpEvents(50);
+        }
+    }
+}
+
+// The columns of amounts are as wide as the order's widest figures: with ordinary figures the quantity
+// columns keep their 70 pixels and the warehouses, the cost and the total share alike; the largest
+// figures widen the amount columns and are drawn whole, at 1280 and 1600 wide in both themes.
+TEST_F(InternalPurchaseOrderDialogView, TheAmountColumnsAreAsWideAsTheOrdersWidestFigures)
+{
+    const auto widthOf = [&](const char* name) {
+        QWidget* w = find(QLatin1String(name));
+        return w ? w->width() : -1;
+    };
+    api::Json largest = ipoViewOrder("COMPLETE");
+    largest["items"][0]["quantityOrdered"] = 999'999'999'999'900;
+    largest["items"][0]["quantitySent"] = 999'999'999'999'900;
+    largest["items"][0]["costPrice"] = 100;
+    largest["items"][1]["quantityOrdered"] = 100;
+    largest["items"][1]["costPrice"] = 999'999'999'999'999;
+    const struct {
+        const char* name;
+        api::Json order;
+        bool ordinary;
+    } orders[] = {{"ordinary", ipoViewOrder("COMPLETE"), true},
+                  {"in_transit", ipoViewOrder("IN_TRANSIT"), true},
+                  {"largest", largest, false}};
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ScopedTheme theme(look);
+        for (const auto& o : orders)
+            for (const int width : {1280, 1600}) {
+                const QString name =
+                    QStringLiteral("internal_purchase_order_widths_%1_%2_%3").arg(o.name).arg(int(look)).arg(width);
+                SCOPED_TRACE(name.toStdString());
+                window.resize(width, 720);
+                ASSERT_NO_FATAL_FAILURE(openDialog(o.order));
+                const int from = widthOf("internalPurchaseOrderItemSentFromWarehouse");
+                const int cost = widthOf("internalPurchaseOrderItemCostPrice");
+                ASSERT_GT(from, 0);
+                if (o.ordinary) {
+                    EXPECT_EQ(widthOf("internalPurchaseOrderItemOrdered"),
+                              int(70 * AppSizesScaler::instance().factor()));
+                    EXPECT_EQ(widthOf("internalPurchaseOrderItemSent"), widthOf("internalPurchaseOrderItemOrdered"));
+                    EXPECT_LE(std::abs(from - cost), 1) << "the warehouse, cost and total columns share alike";
+                    EXPECT_LE(std::abs(widthOf("internalPurchaseOrderItemTotal") - cost), 1);
+                } else {
+                    EXPECT_GT(cost, from) << "the largest amounts widen their columns";
+                    expectDrawnWholeAtFullSize(&window, name,
+                                               {QStringLiteral("9 999 999 999 999"),
+                                                QStringLiteral("9 999 999 999 999,00"), largestAmountsShown().first()});
+                }
+                shoot(name);
+                DialogHost::of(&window)->closeAll();
+                pumpEvents(50);
+            }
+    }
+}
+
+// The order list's total at the bounds, of an order of one piece at the largest cost, is drawn whole
+// at 1280 and 1600 wide in both themes (its 120 pixels cut it on both sides before).
+TEST_F(InternalPurchaseOrderDialogView, TheListShowsTheLargestTotalWhole)
+{
+    TallyraUser kari;
+    kari.tenantUid = QStringLiteral("tenant-1");
+    kari.storeUid = QStringLiteral("store-bergen");
+    device.user().setUser(kari);
+    api::Json oslo = loadWireFixture("tenant", "store.json");
+    oslo["name"] = "Oslo";
+    const api::Json shops = ipoViewPage(api::Json::array({oslo}));
+    api::Json order = ipoViewOrder("NEW");
+    order["items"] = api::Json::array({order["items"][1]});
+    order["items"][0]["quantityOrdered"] = 100;
+    order["items"][0]["costPrice"] = 999'999'999'999'999;
+    const QString list = QStringLiteral("/tenants/tenant-1/organizations/org-1/internal-purchase-orders");
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ScopedTheme theme(look);
+        for (const int width : {1280, 1600}) {
+            const QString name =
+                QStringLiteral("internal_purchase_orders_largest_total_%1_%2").arg(int(look)).arg(width);
+            SCOPED_TRACE(name.toStdString());
+            window.resize(width, 720);
+            client->script("GET", "/tenants/tenant-1/stores", 200, ipoViewBody(shops));
+            client->script("GET", list, 200, ipoViewBody(ipoViewPage(api::Json::array({order}))));
+            auto* page =
+                new InternalPurchaseOrdersPage({repositories(), StoreRepository(coreApiOver(client))}, &window);
+            page->setGeometry(window.rect());
+            page->show();
+            ASSERT_TRUE(
+                pumpUntil([&] { return page->findChildren<QWidget*>("internalPurchaseOrderRow").size() == 1; }, 10000));
+            pumpEvents(100);
+            expectDrawnWholeAtFullSize(page, name, {largestAmountsShown().first()});
+            shoot(name);
+            delete page;
+            pumpEvents(20);
         }
     }
 }

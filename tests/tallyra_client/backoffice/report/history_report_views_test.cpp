@@ -28,9 +28,11 @@
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/shown_amount.h"
 #include "support/tab_chain.h"
+#include "support/whole_amounts.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/banner.h"
 #include "widgets/date_field.h"
@@ -291,7 +293,8 @@ TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
     const QStringList texts = historyLabelTexts(page->table()->rows().first());
     EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("1 500,50")));
     EXPECT_TRUE(texts.contains("+3"));
-    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("12 345,00 ( +25,00 )")));
+    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("12 345,00")));
+    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts(" ( +25,00 )")));
     const QStringList second = historyLabelTexts(page->table()->rows().last());
     EXPECT_TRUE(second.contains("7"));
     EXPECT_TRUE(second.contains("-2"));
@@ -328,6 +331,59 @@ TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
     delete page;
     cubit->close();
     references->close();
+}
+
+// The largest quantities and costs with their changes, of both signs and under a serial number:
+// each figure and each change is drawn whole, at 1280 and 1600 wide in both themes, the change under
+// its figure where the column has no room for both; an ordinary row keeps them side by side.
+TEST_F(WarehouseHistoryViews, TheLargestQuantitiesCostsAndTheirChangesAreShownWhole)
+{
+    WarehouseStockLog up = test::stockLog("Sykkelhjelm Pro", 999'999'999'999'900, 999'999'999'999'900);
+    up.costNew = 999'999'999'999'999;
+    up.costDelta = 999'999'999'999'999;
+    WarehouseStockLog down = test::stockLog("Drikkeflaske", -999'999'999'999'900, -999'999'999'999'900);
+    down.costNew = -999'999'999'999'999;
+    down.costDelta = -999'999'999'999'999;
+    down.serialnumber = "HELM-0001";
+    WarehouseStockLog ordinary = test::stockLog("Sykkellykt", 300, 150050);
+    ordinary.costNew = 1234500;
+    ordinary.costDelta = 2500;
+    const QStringList figures{QStringLiteral("9 999 999 999 999"),         QStringLiteral("+9 999 999 999 999"),
+                              QStringLiteral("-9 999 999 999 999"),        QStringLiteral("9 999 999 999 999,99"),
+                              QStringLiteral("( +9 999 999 999 999,99 )"), QStringLiteral("-9 999 999 999 999,99"),
+                              QStringLiteral("( -9 999 999 999 999,99 )"), QStringLiteral("HELM-0001")};
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const test::ScopedTheme theme(look);
+        for (const int width : {1280, 1600}) {
+            const QString name = QStringLiteral("warehouse_history_largest_%1_%2").arg(int(look)).arg(width);
+            SCOPED_TRACE(name.toStdString());
+            window.resize(width, 720);
+            auto cubit =
+                WarehouseHistoryCubit::create(warehouseReads.backend(), "store-a", test::historyUser(), "wh-1");
+            auto references = WarehouseHistoryReferenceCubit::create(warehouseReads.backend(), test::historyUser());
+            warehouseReads.warehouseLogs.append({test::stockLogPage({up, down, ordinary}, 1, 10, 3)});
+            auto* page = new WarehouseStockLogListWidget(
+                cubit, references, [] {}, &window);
+            page->setGeometry(20, 20, width - 40, 600);
+            page->show();
+            ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 3; }));
+            test::pumpEvents(100);
+            test::expectDrawnWholeAtFullSize(page, name, figures);
+            // The ordinary row's figures stand on one line.
+            QWidget* last = page->table()->rows().last();
+            auto* quantity = last->findChild<QLabel*>("warehouseHistoryQuantityNew");
+            auto* change = last->findChild<QLabel*>("warehouseHistoryChangeUp");
+            auto* cost = last->findChild<QLabel*>("warehouseHistoryCost");
+            auto* costChange = last->findChild<QLabel*>("warehouseHistoryCostChange");
+            ASSERT_TRUE(quantity && change && cost && costChange);
+            EXPECT_EQ(quantity->mapTo(page, QPoint(0, 0)).y(), change->mapTo(page, QPoint(0, 0)).y());
+            EXPECT_EQ(cost->mapTo(page, QPoint(0, 0)).y(), costChange->mapTo(page, QPoint(0, 0)).y());
+            test::screenshot(page, name);
+            delete page;
+            cubit->close();
+            references->close();
+        }
+    }
 }
 
 // The stock log page's filters, its update button and its rows: Tab and Shift+Tab from the type,

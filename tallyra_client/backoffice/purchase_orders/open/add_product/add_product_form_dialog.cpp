@@ -276,6 +276,7 @@ void AddProductFormView::buildForm()
             const qint64 packs = addFormParse(text).value_or(0);
             self->m_form->onDpackChanged(packs);
             if (self->m_quantity)
+                // an input: the quantity field's text
                 self->m_quantity->setText(QString::number((packs / 100) * perPack));
         };
         packs.onSubmitted = [self](const QString&) {
@@ -297,6 +298,7 @@ void AddProductFormView::buildForm()
     quantity.textAlign = Qt::AlignCenter;
     quantity.required = true;
     quantity.requiredMessage = l.fieldIsRequired();
+    // an input: the field's starting text
     quantity.initialText = api::intFromApiDecimalValueToString(addProductFormQuantityHundredths(s.formData));
     // No more digits than an amount takes, at most two decimals; a refused keystroke says why.
     quantity.inputFormatters = {std::make_shared<NumberInputFormatter>()};
@@ -480,8 +482,7 @@ void AddProductFormView::rebuildReservation()
     m_selectionShown = true;
     m_shownSelection = selected;
     if (m_quantity)
-        m_quantity->setHelper(selected ? l.xAvailable(api::intFromApiDecimalValueToString(availableHundredths()))
-                                       : QString());
+        m_quantity->setHelper(selected ? l.xAvailable(displayableQuantity(availableHundredths())) : QString());
     if (m_unitPrice) {
         m_unitPrice->setReadOnly(selected.has_value());
         m_unitPrice->setEnabled(!selected.has_value());
@@ -513,9 +514,8 @@ void AddProductFormView::rebuildReservation()
     inside->setSpacing(6);
     inside->addWidget(addFormLabel(l.reserveAgainstPurchaseOrder(), "addProductFormReservedText"));
     inside->addWidget(addFormLabel(selected->purchaseNumber, "addProductFormReservedNumber", true));
-    inside->addWidget(
-        addFormLabel(u'(' + l.xAvailable(api::intFromApiDecimalValueToString(selected->quantityAvailable)) + u')',
-                     "addProductFormReservedAvailable"));
+    inside->addWidget(addFormLabel(u'(' + l.xAvailable(displayableQuantity(selected->quantityAvailable)) + u')',
+                                   "addProductFormReservedAvailable"));
     inside->addStretch(1);
     if (!m_hadInterStoreReservation) {
         auto* clear = new GlobalButton(GlobalButtonKind::icon, QString(),
@@ -560,6 +560,7 @@ void AddProductFormView::rebuildTotals()
     };
     pair(l.total(), s.totalCostPrice().displayable(), "addProductFormTotal", false);
     if (s.discountRate > 0) {
+        // a percent: never above 100
         pair(l.discount(), u'-' + api::intFromApiDecimalValueToString(s.discountRate) + u'%', "addProductFormDiscount",
              true);
         pair(l.total(), s.totalCostPriceAfterDiscount().displayable(), "addProductFormTotalAfterDiscount", true);
@@ -649,6 +650,7 @@ void AddProductFormView::openReservationPicker()
         view->m_form->onSelectedInterStorePurchaseChanged(*line);
         view->m_form->onUnitPriceChanged(line->unitPrice);
         if (view->m_unitPrice)
+            // an input: the price field's text
             view->m_unitPrice->setText(api::intFromApiDecimalValueToString(line->unitPrice));
     };
     spawn(run(self, reservationPicker(), m_args.repositories.purchases, m_args.product, storeUid,

@@ -10,6 +10,7 @@
 #include "backoffice/purchase_orders/open/magic_paste/magic_paste_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
@@ -221,7 +222,7 @@ QWidget* PurchaseOrderAddProducts::searchRow(QWidget* context, const StoreProduc
         if (onOrder >= 100) {
             auto* chip = new GlobalChipWidget(
                 GlobalChipOptions{true, c.infoBackground, std::nullopt, c.textHigh},
-                styledLabel(QString::number(onOrder / 100) + QStringLiteral("x ") + texts.onOrder().toLower(),
+                styledLabel(displayableQuantity(onOrder / 100 * 100) + QStringLiteral("x ") + texts.onOrder().toLower(),
                             [](const TextTheme& t, const ColorTheme&) { return t.bodySmall.withWeight(700); }));
             chip->setObjectName(QStringLiteral("purchaseOrderSearchOnOrderChip"));
             line->addWidget(chip, 0, Qt::AlignVCenter);

@@ -291,6 +291,7 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColu
 
 QString poQuantityText(qint64 hundredths) { return displayableQuantity(hundredths); }
 
+// a percent: never above 100
 QString poDiscountText(qint64 rate) { return api::intFromApiDecimalValueToString(rate) + u'%'; }
 
 QString poDateText(const std::optional<api::DateTime>& date)

@@ -147,6 +147,7 @@ const QList<PoFinishedColumnEntry>& poFinishedColumnEntries()
          [](const PoFinishedCellInputs& in) {
              const qint64 rate = in.state.purchaseOrder.data ? in.state.purchaseOrder.data->discountRate : 0;
              return poFinishedText(
+                 // a percent: never above 100
                  api::intFromApiDecimalValueToString(rate) + u'%', Qt::AlignCenter,
                  DefaultTextStyleScope::of(in.row).withColor(ThemeManager::instance().palette().success));
          }},

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "core/money/price.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 
@@ -43,7 +44,7 @@ QString PurchaseOrderReceivementNotifyCustomersState::getProductDetailsForOrder(
         if (!line)
             continue;
         lines << line->productSku + QStringLiteral(" - ") + line->productName + QStringLiteral(" (") + l.qty() + u' '
-                + QString::number(reservation.quantity / 100) + u')';
+                + displayableQuantity(reservation.quantity / 100 * 100) + u')';
     }
     return lines.isEmpty() ? l.noProductDetailsAvailable() : lines.join(u'\n');
 }

@@ -5,6 +5,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/key_router.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
@@ -136,12 +137,8 @@ QCoro::Task<void> productInfoOpenPurchaseOrder(QPointer<PurchaseOrderItemsForPro
 
 QString productInfoPlainNumber(qint64 hundredths)
 {
-    if (hundredths % 100 == 0)
-        return QString::number(hundredths / 100);
-    QString text = QString::number(double(hundredths) / 100.0, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
+    // Grouped as amounts are, the decimals after a point.
+    return displayableQuantity(hundredths).replace(u',', u'.');
 }
 
 QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount, ProductInfoPageArgs args)

@@ -29,8 +29,11 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/tab_chain.h"
+#include "support/whole_amounts.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -585,6 +588,54 @@ TEST_F(ReceivementDialogTest, TheRowsFillTheColumnAndStandApartAtEveryWidth)
     }
 }
 
+// The received of ordered at the bounds (13 and 12 digits) stand whole, each quantity on a line of
+// its own, at 1280 and 1600 wide in both themes; an ordinary order keeps the column's 70 pixels.
+TEST_F(ReceivementDialogTest, TheLargestReceivedAndOrderedQuantitiesAreShownWhole)
+{
+    const auto receivedColumnWidth = [&] {
+        QWidget* label = find(QStringLiteral("receivementReceivedOf"));
+        return label && label->parentWidget() ? label->parentWidget()->width() : -1;
+    };
+    open(ReceivementModeENUM::receive, std::nullopt, orderWithoutSerials());
+    EXPECT_EQ(receivedColumnWidth(), 70) << "an ordinary order's column is as before";
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(30);
+
+    const QString of = QLatin1Char(' ') + AppLocalizations::current().outOf().toLower() + QLatin1Char(' ');
+    const struct {
+        const char* uid;
+        qint64 received;
+        qint64 ordered;
+        QString shown;
+    } lines[] = {
+        {"poi-helmet", 999'999'999'999'800, 999'999'999'999'900, "9 999 999 999 998" + of + "9 999 999 999 999"},
+        {"poi-phone", 0, 99'999'999'999'900, "0" + of + "999 999 999 999"},
+        {"poi-bell", 12'345'600, 99'999'999'999'900, "123 456" + of + "999 999 999 999"},
+    };
+    api::Json order = orderWithoutSerials();
+    for (auto& item : order["items"])
+        for (const auto& l : lines)
+            if (item["purchaseOrderItemUid"] == l.uid) {
+                item["quantityReceived"] = l.received;
+                item["quantityOrdered"] = l.ordered;
+            }
+    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ScopedTheme theme(look);
+        for (const int width : {1280, 1600}) {
+            const QString name = QStringLiteral("receivement_largest_quantities_%1_%2").arg(int(look)).arg(width);
+            SCOPED_TRACE(name.toStdString());
+            window.resize(width, 720);
+            ASSERT_NO_FATAL_FAILURE(open(ReceivementModeENUM::receive, std::nullopt, order));
+            pumpEvents(100);
+            for (const auto& l : lines)
+                expectWrappedWholeAtFullSize(&window, name, l.shown);
+            shoot(name);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(30);
+        }
+    }
+}
+
 // The submit button's label, the delete button and the hide box, by mode and receivement.
 TEST_F(ReceivementDialogTest, TheSubmitLabelTheDeleteButtonAndTheHideBoxFollowModeAndReceivement)
 {
@@ -1103,6 +1154,30 @@ TEST_F(ReceivementDialogTest, TheReservationTilesShowWholeUnitsAndLineNumbersAnd
     ASSERT_TRUE(result->value().has_value());
     ASSERT_EQ(result->value()->selectedReservations.size(), 1);
     EXPECT_EQ(result->value()->selectedReservations.first().orderItemUid, "l-a");
+}
+
+// A large reservation's quantity is grouped as amounts are, in its tile and in the quantity asked.
+TEST_F(ReceivementDialogTest, TheReservationTilesGroupLargeQuantities)
+{
+    QList<OrderItemReservation> usable = {choiceReservation("S-1", "l-a", 123'456'700),
+                                          choiceReservation("S-2", "l-b", 99'999'999'999'900)};
+    spawn([](QWidget* at, QList<OrderItemReservation> u) -> QCoro::Task<void> {
+        auto opening = PurchaseOrderReceivementReservationDialog::open(at, u, {}, 99'999'999'999'900, {},
+                                                                       QStringLiteral("helmet"));
+        co_await std::move(opening);
+    }(&window, usable));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));
+    pumpEvents(50);
+    QStringList texts;
+    for (auto* v : window.findChildren<RichTextView*>(QStringLiteral("reservationTileText")))
+        if (v->isVisibleTo(&window))
+            texts << v->text();
+    EXPECT_EQ(texts,
+              QStringList({shownAmounts("Order S-1\nQuantity reserved: 1 234 567"),
+                           shownAmounts("Order S-2\nQuantity reserved: 999 999 999 999")}));
+    screenshot(&window, QStringLiteral("receivement_reservation_large_quantities"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(30);
 }
 
 // Order S-1 was read: its tile lists the order's other waiting line and offers the order; the
