@@ -530,6 +530,19 @@ Answer deleteOrderItem(Call& call)
     // A line reserved on a purchase leaves the purchase order line with it.
     if (const OrderItemResponseSchema& gone = lineOf(order, uid); gone.reservationDetails.purchaseOrder)
         order_figures::releaseFromPurchase(call.store, order, gone, true);
+    // One reserved on another store's purchase order line gives its quantity back there.
+    if (const auto& other = lineOf(order, uid).reservationDetails.interStorePurchaseOrder) {
+        Table& sellerLines = call.store.table(kInterStorePurchaseOrderItems);
+        const QString sellerUid = other->purchaseOrderItemUid.value_or(QString());
+        if (Json* held = sellerLines.find(sellerUid);
+            held && held->contains("reservedFor") && held->at("reservedFor").contains(uid.toStdString())) {
+            Json back = *held;
+            back["quantityAvailable"] =
+                lineNumber(back, "quantityAvailable") + back["reservedFor"][uid.toStdString()].get<qint64>();
+            back["reservedFor"].erase(uid.toStdString());
+            sellerLines.put(sellerUid, back);
+        }
+    }
     order.items.erase(std::remove_if(order.items.begin(), order.items.end(),
                                      [&](const OrderItemResponseSchema& i) { return i.orderItemUid == uid; }),
                       order.items.end());

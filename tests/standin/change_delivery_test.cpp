@@ -179,6 +179,9 @@ TEST_F(StandinChangeDelivery, AnotherStoresPurchaseOrderLineReservesTheLine)
     EXPECT_EQ(free(), 100) << "made twice, taken once";
     bike(order(again(200)));
     EXPECT_EQ(free(), 0);
+    // The line deleted gives its reservation back.
+    order(onOrder("DELETE", "/items/" + bikeUid));
+    EXPECT_EQ(free(), 200);
 }
 
 TEST_F(StandinChangeDelivery, TheNthWriteFailsAndBooksNothing)
