@@ -1,6 +1,8 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -467,13 +469,36 @@ Answer reserveOrderItemFromAnotherStoresPurchaseOrder(Call& call)
     if (lineText(*line, "productUid") != item.productUid)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationProduct"),
                       refusalText("The purchase order line is of another product"));
-    const qint64 available = lineNumber(*line, "quantityAvailable");
+    // A line reserved on another store's line before gives that back first: the same reservation
+    // made twice takes its quantity once. Nothing is kept before every check has passed.
+    Table& sellerLines = call.store.table(kInterStorePurchaseOrderItems);
+    const std::string reservedKey = item.orderItemUid.toStdString();
+    Json updated = *line;
+    std::optional<std::pair<QString, Json>> givenBack;
+    if (const auto& before = item.reservationDetails.interStorePurchaseOrder) {
+        const QString beforeUid = before->purchaseOrderItemUid.value_or(QString());
+        const bool same = beforeUid == poItemUid;
+        const Json* found = same ? &updated : sellerLines.find(beforeUid);
+        if (found && found->contains("reservedFor") && found->at("reservedFor").contains(reservedKey)) {
+            Json held = *found;
+            const qint64 given = held["reservedFor"][reservedKey].get<qint64>();
+            held["quantityAvailable"] = lineNumber(held, "quantityAvailable") + given;
+            held["reservedFor"].erase(reservedKey);
+            if (same)
+                updated = held;
+            else
+                givenBack.emplace(beforeUid, held);
+        }
+    }
+    const qint64 available = lineNumber(updated, "quantityAvailable");
     if (quantity <= 0 || quantity > available)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationQuantity"),
                       refusalText("%1 of %2 can be reserved", quantity, available));
-    Json updated = *line;
     updated["quantityAvailable"] = available - quantity;
-    call.store.table(kInterStorePurchaseOrderItems).put(poItemUid, updated);
+    updated["reservedFor"][reservedKey] = quantity;
+    if (givenBack)
+        sellerLines.put(givenBack->first, givenBack->second);
+    sellerLines.put(poItemUid, updated);
 
     api::SalesReservationInterStorePurchaseOrderSchema other;
     other.storeUid = seller->store.storeUid;
@@ -505,6 +530,19 @@ Answer deleteOrderItem(Call& call)
     // A line reserved on a purchase leaves the purchase order line with it.
     if (const OrderItemResponseSchema& gone = lineOf(order, uid); gone.reservationDetails.purchaseOrder)
         order_figures::releaseFromPurchase(call.store, order, gone, true);
+    // One reserved on another store's purchase order line gives its quantity back there.
+    if (const auto& other = lineOf(order, uid).reservationDetails.interStorePurchaseOrder) {
+        Table& sellerLines = call.store.table(kInterStorePurchaseOrderItems);
+        const QString sellerUid = other->purchaseOrderItemUid.value_or(QString());
+        if (Json* held = sellerLines.find(sellerUid);
+            held && held->contains("reservedFor") && held->at("reservedFor").contains(uid.toStdString())) {
+            Json back = *held;
+            back["quantityAvailable"] =
+                lineNumber(back, "quantityAvailable") + back["reservedFor"][uid.toStdString()].get<qint64>();
+            back["reservedFor"].erase(uid.toStdString());
+            sellerLines.put(sellerUid, back);
+        }
+    }
     order.items.erase(std::remove_if(order.items.begin(), order.items.end(),
                                      [&](const OrderItemResponseSchema& i) { return i.orderItemUid == uid; }),
                       order.items.end());

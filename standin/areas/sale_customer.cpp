@@ -89,13 +89,16 @@ Answer askCustomerForConsentOnOrder(Call& call)
             continue;
         // A test's script of the line outlives a new ask; the reads start again.
         const int acceptOnRead = kept ? kept->value("acceptOnRead", kDefaultAcceptOnRead) : kDefaultAcceptOnRead;
+        // Each ask sends the customer a message.
+        const int asked = (kept ? kept->value("asked", 0) : 0) + 1;
         consents.put(key,
                      Json{{"orderUid", order.orderUid.toStdString()},
                           {"orderItemUid", line->orderItemUid.toStdString()},
                           {"sku", line->sku.toStdString()},
                           {"status", kConsentPending.toStdString()},
                           {"reads", 0},
-                          {"acceptOnRead", acceptOnRead}});
+                          {"acceptOnRead", acceptOnRead},
+                          {"asked", asked}});
     }
     return emptyAnswer(200);
 }

@@ -118,6 +118,8 @@
 #include "features/payment/use_steps/payment_use_authorized_payment.h"
 #include "features/products/label_print/product_label_print_cubit.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
+#include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
+#include "features/sale/consent/customer_consent_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
@@ -349,7 +351,12 @@ enum class Kind {
     portalLinkReplaced,
     deviceLinked,
     deviceTokenRenewed,
-    signedIn
+    signedIn,
+    saleHandlingAdded,
+    saleHandlingRemoved,
+    deliveryDeleted,
+    consentAsked,
+    lineReservedFromAnotherStore
 };
 
 const char* nameOf(Fault f)
@@ -692,6 +699,16 @@ const char* nameOf(Kind k)
         return "deviceTokenRenewed";
     case Kind::signedIn:
         return "signedIn";
+    case Kind::saleHandlingAdded:
+        return "saleHandlingAdded";
+    case Kind::saleHandlingRemoved:
+        return "saleHandlingRemoved";
+    case Kind::deliveryDeleted:
+        return "deliveryDeleted";
+    case Kind::consentAsked:
+        return "consentAsked";
+    case Kind::lineReservedFromAnotherStore:
+        return "lineReservedFromAnotherStore";
     }
     return "";
 }
@@ -1013,6 +1030,16 @@ const char* operationOf(Kind k)
         return "requestDeviceToken";
     case Kind::signedIn:
         return "accountLogin";
+    case Kind::saleHandlingAdded:
+        return "createOrderHandling";
+    case Kind::saleHandlingRemoved:
+        return "deleteOrderHandling";
+    case Kind::deliveryDeleted:
+        return "deleteOrderDelivery";
+    case Kind::consentAsked:
+        return "askCustomerForConsentOnOrder";
+    case Kind::lineReservedFromAnotherStore:
+        return "reserveOrderItemFromAnotherStoresPurchaseOrder";
     }
     return "";
 }
@@ -1176,7 +1203,12 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::portalLinkReplaced,
                               Kind::deviceLinked,
                               Kind::deviceTokenRenewed,
-                              Kind::signedIn};
+                              Kind::signedIn,
+                              Kind::saleHandlingAdded,
+                              Kind::saleHandlingRemoved,
+                              Kind::deliveryDeleted,
+                              Kind::consentAsked,
+                              Kind::lineReservedFromAnotherStore};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -5899,6 +5931,213 @@ protected:
         EXPECT_FALSE(kari->pinLocked);
     }
 
+    // ---- The sale's handling set and taken off in its handling dialog's controller, and a delivery
+    // without lines deleted in the delivery dialog's
+
+    // The handlings of the sale's order, in the store and as the sale holds the order.
+    static QString handlingsOf(const QList<QString>& uids)
+    {
+        QStringList out(uids.begin(), uids.end());
+        out.sort();
+        return out.join(QLatin1Char(','));
+    }
+    void saleHandlingOnce(Kind kind, Fault fault)
+    {
+        StoreProduct lamp;
+        ASSERT_NO_FATAL_FAILURE(startSale(&lamp));
+        ASSERT_NO_FATAL_FAILURE(addToSale(lamp));
+        const auto wire = h.standin()
+                              .store()
+                              .table(QStringLiteral("handlings"))
+                              .get<api::HandlingResponseSchema>(QStringLiteral("handling-demo-picking"));
+        ASSERT_TRUE(wire);
+        const Handling picking = Handling::fromTallyraCore(*wire);
+        const bool removing = kind == Kind::saleHandlingRemoved;
+        if (removing)
+            runTask(sale->onUpdateHandlingOnOrder(picking));
+        const QString orderUid = sale->state().order.data->orderUid;
+        auto stored = [this, orderUid] {
+            QList<QString> uids;
+            const auto o =
+                h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+            for (const auto& e : o->orderhandlings)
+                uids << e.handlingUid;
+            return handlingsOf(uids);
+        };
+        auto shown = [this] {
+            QList<QString> uids;
+            for (const OrderHandling& e : sale->state().order.data->orderhandlings)
+                uids << e.handlingUid;
+            return handlingsOf(uids);
+        };
+        writeOnce(
+            kind, fault, stored, shown,
+            [this, picking, removing] {
+                runTask(sale->onUpdateHandlingOnOrder(removing ? std::nullopt : std::optional<Handling>(picking)));
+            },
+            removing ? QString() : picking.handlingUid);
+    }
+
+    void deliveryDeletedOnce(Fault fault)
+    {
+        const Order order = seedOrder();
+        api::Json made = test::loadWireFixture("order_items_action", "parcel_delivery_shipped.json");
+        made["deliveryUid"] = "faults-delivery-2";
+        made["deliveryState"] = "NEW";
+        h.standin()
+            .store()
+            .table(QStringLiteral("orderDeliveries"))
+            .put(QStringLiteral("faults-delivery-2"),
+                 api::Json{{"orderUid", order.orderUid.toStdString()}, {"delivery", made}});
+        delivery = DeliveryOpenCubit::create(
+            {repositories.deliveryRepository(), repositories.orderRepository(), repositories.storeRepository()},
+            QStringLiteral("faults-delivery-2"), order.orderUid, kStore);
+        ASSERT_TRUE(test::pumpUntil([&] { return !delivery->state().data.isInProgress(); }, 10000));
+        ASSERT_TRUE(delivery->state().data.isComplete())
+            << delivery->state().data.error.value_or(QString()).toStdString();
+        auto stored = [this] {
+            return h.standin()
+                       .store()
+                       .table(QStringLiteral("orderDeliveries"))
+                       .contains(QStringLiteral("faults-delivery-2"))
+                ? QStringLiteral("there")
+                : QStringLiteral("gone");
+        };
+        auto shown = [this] {
+            return delivery->state().deleteDeliveryState.isComplete() ? QStringLiteral("gone")
+                                                                      : QStringLiteral("there");
+        };
+        writeOnce(
+            Kind::deliveryDeleted, fault, stored, shown, [this] { runTask(delivery->onDeliveryDeleted()); },
+            QStringLiteral("gone"));
+    }
+
+    // The customer asked for a recurring payment's consent through the consent dialog's controller:
+    // each ask texts the customer, so one whose answer was lost is not sent again; the consents
+    // are read back and watched, and the customer's yes ends it as after an answer.
+    void consentOnce(Fault fault)
+    {
+        const Order order = seedOrder();
+        OrderItemCreate plan;
+        plan.productUid = QStringLiteral("product-sale-subscription");
+        plan.quantityOrdered = 100;
+        runTask(repositories.orderRepository().createOrderItem(plan, order.orderUid, kStore, kTenant));
+        const std::string orderUid = order.orderUid.toStdString();
+        auto asked = [this, orderUid] {
+            int n = 0;
+            for (const auto& [key, row] : h.standin().store().table(QStringLiteral("orderConsents")).rows())
+                if (row.value("orderUid", std::string()) == orderUid)
+                    n += row.value("asked", 0);
+            return n;
+        };
+        auto accepted = [this, order] {
+            const auto wire = h.standin()
+                                  .store()
+                                  .table(standin::order_figures::kOrders)
+                                  .get<api::OrderResponseSchema>(order.orderUid);
+            return !Order::fromTallyraCore(*wire).hasMissingCustomerConsentForRecurringPayment();
+        };
+        const QString op = QString::fromLatin1(operationOf(Kind::consentAsked));
+        h.standin().faultRoute(op, routeFault(fault));
+        const std::shared_ptr<CustomerConsentCubit> consent = CustomerConsentCubit::create(
+            CustomerConsentBackend::of(repositories.orderRepository()), order.orderUid, kStore, kTenant);
+        const auto closing = qScopeGuard([&] { consent->close(); });
+        if (fault == Fault::refuse) {
+            ASSERT_TRUE(test::pumpUntil([&] { return consent->state().consents.isError(); }, 10000));
+            test::pumpEvents(kLateMs + 500);
+            EXPECT_EQ(asked(), 0) << "nobody asked";
+            EXPECT_FALSE(consent->state().askMayHaveGone) << "a refused ask may be sent again at once";
+            EXPECT_EQ(sent(op), 1);
+            return;
+        }
+        // The customer says yes on the stand-in's third read after the ask.
+        ASSERT_TRUE(test::pumpUntil([&] { return consent->state().accepted(); }, kRecoveryMs))
+            << consent->state().consents.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(asked(), 1) << "the customer was asked once";
+        EXPECT_TRUE(accepted()) << "the screen holds what the store holds";
+        EXPECT_TRUE(consent->state().askMayHaveGone) << "told that the ask may have gone";
+        EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+    }
+
+    // The sale's helmet line reserved on Bryggen's purchase order 50002 through the change-delivery
+    // controller: 100 of its 150 free helmets taken once. A save whose answer was lost reads the
+    // order back; one the read does not show yet is saved again by the seller, and the same
+    // reservation made twice takes its quantity once.
+    void reserveFromAnotherStoreOnce(Fault fault)
+    {
+        const QString sellerLine = QStringLiteral("poi-demo-bryggen-3");
+        Order order = seedOrder();
+        standin::Table& orders = h.standin().store().table(standin::order_figures::kOrders);
+        auto wire = *orders.get<api::OrderResponseSchema>(order.orderUid);
+        api::OrderItemResponseSchema& helmet = wire.items.first();
+        helmet.productUid = QStringLiteral("product-demo-1");
+        helmet.name = QStringLiteral("Sykkelhjelm Pro");
+        helmet.sku = QStringLiteral("HELM-100");
+        helmet.warehouseUid = QStringLiteral("warehouse-demo-1");
+        helmet.warehouseName = QStringLiteral("Storgata Lager");
+        helmet.reservationType = api::SalesReservationTypeENUM::warehouse;
+        orders.put(wire.orderUid, wire.toJson());
+        order = runTask(repositories.orderRepository().getOrder(order.orderUid, kStore, kTenant));
+        auto available = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("interStorePurchaseOrderItems")).find(sellerLine);
+            return row ? row->value("quantityAvailable", qint64(0)) : qint64(-1);
+        };
+        auto reservedOn = [&](const Order& o) {
+            const auto& other = o.items.value(0).reservationDetails.interStorePurchaseOrder;
+            return other ? other->purchaseOrderItemUid.value_or(QString()) : QString();
+        };
+        auto stored = [&] {
+            const auto now = h.standin()
+                                 .store()
+                                 .table(standin::order_figures::kOrders)
+                                 .get<api::OrderResponseSchema>(order.orderUid);
+            return QStringLiteral("%1 free, on %2").arg(available()).arg(reservedOn(Order::fromTallyraCore(*now)));
+        };
+        ASSERT_EQ(available(), 150);
+        const auto change = OrderItemChangeDeliveryCubit::create(
+            OrderItemChangeDeliveryCubit::Repositories::over(h.api().coreApi), {}, {}, order.items, order, false);
+        const auto closing = qScopeGuard([&] { change->close(); });
+        ASSERT_TRUE(test::pumpUntil([&] { return change->state().sharedData.isComplete(); }, 10000));
+        change->onItemSourceChanged(ItemSource::purchase);
+        OrderItemPurchaseSelection from;
+        from.kind = OrderItemPurchaseSelectionKind::purchaseOrder;
+        from.purchaseOrderUid = QStringLiteral("po-demo-bryggen-2");
+        from.purchaseOrderItemUid = sellerLine;
+        from.purchaseOrderNumber = QStringLiteral("50002");
+        from.storeUid = QStringLiteral("store-demo-2");
+        from.storeName = QStringLiteral("Bryggen");
+        change->onPurchaseSelected(from, {});
+        ASSERT_TRUE(change->state().hasChanges());
+        const QString op = QString::fromLatin1(operationOf(Kind::lineReservedFromAnotherStore));
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(change->onSubmitted(std::nullopt));
+        const QString landed = QStringLiteral("50 free, on ") + sellerLine;
+        if (fault == Fault::refuse) {
+            test::pumpEvents(kLateMs + 500);
+            EXPECT_TRUE(change->state().submission.isError());
+            EXPECT_EQ(stored(), QStringLiteral("150 free, on "));
+            EXPECT_EQ(sent(op), 1);
+            return;
+        }
+        if (fault == Fault::lost)
+            EXPECT_TRUE(change->state().submission.isComplete()) << "read back, the reservation that landed is saved";
+        if (!change->state().submission.isComplete()) {
+            // Not shown as saved yet: the seller saves again once the late one landed.
+            EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+            test::pumpUntil([&] { return stored() == landed; }, kRecoveryMs);
+            runTask(change->onSubmitted(std::nullopt));
+        }
+        test::pumpEvents(kLateMs + 500);
+        ASSERT_TRUE(change->state().submission.isComplete());
+        EXPECT_EQ(stored(), landed) << "booked once";
+        const std::optional<Order>& shown = change->state().submission.result->order;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(reservedOn(*shown), sellerLine) << "the screen holds what the store holds";
+        EXPECT_LE(sent(op), 2) << "sent again only by the seller";
+    }
+
     QTemporaryDir pictures;
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
@@ -6296,6 +6535,21 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::signedIn:
         signInOnce(c.kind, c.fault);
         break;
+    case Kind::saleHandlingAdded:
+        saleHandlingOnce(c.kind, c.fault);
+        break;
+    case Kind::saleHandlingRemoved:
+        saleHandlingOnce(c.kind, c.fault);
+        break;
+    case Kind::deliveryDeleted:
+        deliveryDeletedOnce(c.fault);
+        break;
+    case Kind::consentAsked:
+        consentOnce(c.fault);
+        break;
+    case Kind::lineReservedFromAnotherStore:
+        reserveFromAnotherStoreOnce(c.fault);
+        break;
     }
 }
 
@@ -6325,11 +6579,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The rows of the registry the table does not drive yet. A row is driven above or listed here, so a
 // new write of the registry is never left out unseen.
 const char* const kNotDrivenYet[] = {
-    "reserveOrderItemFromAnotherStoresPurchaseOrder",
-    "askCustomerForConsentOnOrder",
-    "deleteOrderDelivery",
-    "createOrderHandling",
-    "deleteOrderHandling",
     "submitServiceOrderChecklist",
     "createServiceOrderSigningSession",
     "revealServiceOrderSecret",

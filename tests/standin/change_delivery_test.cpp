@@ -6,6 +6,7 @@
 
 #include "standin/body_check.h"
 #include "standin/server.h"
+#include "standin/store.h"
 #include "tallyra_api/api_config.h"
 
 using tallyra::standin::StandinServer;
@@ -156,13 +157,31 @@ TEST_F(StandinChangeDelivery, AnotherStoresPurchaseOrderLineReservesTheLine)
     for (const auto& p : line.value("properties").toArray())
         owner = owner || p.toObject().value("key").toString() == "INTER_STORE_RESERVATION";
     EXPECT_TRUE(owner);
-    // 2 on order, 1 taken: a second of 2 is too many.
-    refused(onOrder("POST", path,
-                    cdBody({{"sellerStoreUid", "store-demo-2"},
-                            {"sellerPurchaseOrderUid", "po-demo-bryggen-1"},
-                            {"sellerPurchaseOrderItemUid", "poi-demo-bryggen-1"},
-                            {"quantity", 200}})),
-            422, "ErrInterStoreReservationQuantity");
+    // 2 free, the line holds 1 of them: reserved again, the line gives its own back first. 3 are too
+    // many, and the same reservation made twice takes its quantity once.
+    const auto again = [&](int quantity) {
+        return onOrder("POST", path,
+                       cdBody({{"sellerStoreUid", "store-demo-2"},
+                               {"sellerPurchaseOrderUid", "po-demo-bryggen-1"},
+                               {"sellerPurchaseOrderItemUid", "poi-demo-bryggen-1"},
+                               {"quantity", quantity}}));
+    };
+    const auto free = [&] {
+        return server.store()
+            .table(QStringLiteral("interStorePurchaseOrderItems"))
+            .find(QStringLiteral("poi-demo-bryggen-1"))
+            ->value("quantityAvailable", qint64(-1));
+    };
+    EXPECT_EQ(free(), 100);
+    refused(again(300), 422, "ErrInterStoreReservationQuantity");
+    EXPECT_EQ(free(), 100) << "a refused one changes nothing";
+    bike(order(again(100)));
+    EXPECT_EQ(free(), 100) << "made twice, taken once";
+    bike(order(again(200)));
+    EXPECT_EQ(free(), 0);
+    // The line deleted gives its reservation back.
+    order(onOrder("DELETE", "/items/" + bikeUid));
+    EXPECT_EQ(free(), 200);
 }
 
 TEST_F(StandinChangeDelivery, TheNthWriteFailsAndBooksNothing)

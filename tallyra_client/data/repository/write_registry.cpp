@@ -36,7 +36,7 @@ constexpr WriteRow kRows[] = {
     {"createOrderItem", W::uid, "orderItemUid", "getOrder", "Sale", "the order is read and shown; the line of the add's uid ends the add as done; else \"the line may still be added\", the order is read every 3 s until it shows the line or its time has passed, and the same product asks the seller before it is sent again, under the same uid"},
     {"updateOrderItem", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
     {"deleteOrderItem", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
-    {"reserveOrderItemFromAnotherStoresPurchaseOrder", W::readBack, "", "getOrder", "Sale", "the reservation is the same when made twice; the order is read and shown"},
+    {"reserveOrderItemFromAnotherStoresPurchaseOrder", W::readBack, "", "getOrder", "Sale", "the order is read: a line reserved there counts as saved; else the save fails and may be saved again, since the same reservation made twice takes its quantity once"},
     {"updateSalesOrderReservations", W::readBack, "", "getOrder", "Reservations", "every move takes the lines off wherever they were first, so repeating one changes nothing"},
     {"addDiscountToOrder", W::uid, "orderDiscountUid", "getOrder", "Sale", "the order is read for the discount's uid: one that landed is the discount made; else it is offered again and sent under the same uid"},
     {"updateOrderDiscount", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
@@ -67,7 +67,7 @@ constexpr WriteRow kRows[] = {
     // Deliveries and handlings
     {"createOrderDelivery", W::uid, "deliveryUid", "listDeliveriesForAndOrder", "Deliveries", "the order's deliveries are read for the uid: one that landed is the one made; else saving again sends the same uid"},
     {"updateOrderDelivery", W::guard, "", "getOrderDelivery", "Deliveries", "the delivery is read and shown as the backend holds it; a late change is followed until its time has passed, and no other change is sent meanwhile"},
-    {"deleteOrderDelivery", W::readBack, "", "getOrder", "Deliveries", kDeletedTwice},
+    {"deleteOrderDelivery", W::readBack, "", "getOrderDelivery", "Deliveries", kDeletedTwice},
     {"createProfraktDeliveryForOrder", W::guard, "", "listDeliveriesForAndOrder", "Deliveries", "the order's deliveries are read, and looked at while it may land; a shipment the delivery holds is the one made (a repeat is refused as one that exists)"},
     {"printProfraktLabelForOrder", W::guard, "", "", "Deliveries", kMayHaveGone},
     {"deliverOrderItem", W::readBack, "", "getOrder", "Order handling", "the order is read: the quantity it holds as delivered is shown before anything is offered"},

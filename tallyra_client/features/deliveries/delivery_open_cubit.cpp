@@ -262,12 +262,36 @@ QCoro::Task<void> DeliveryOpenCubit::onDeliveryDeleted()
     s.deleteDeliveryState = AsyncState<>::inProgress();
     emit(s);
     const QString tenantUid = deliveriesTenantUid();
-    auto deleting = AsyncState<>::guard([&]() -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    try {
         auto call = m_repositories.orders.deleteOrderDelivery(m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
         co_await std::move(call);
-    });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool gone = !failure;
+    if (failure) {
+        // The answer was lost: a delivery the backend no longer holds was deleted.
+        const std::weak_ptr<DeliveryOpenCubit> weak = self;
+        auto checking = goneAfterLostDelete(
+            failure, m_deleteLook,
+            [deliveries = m_repositories.deliveries, deliveryUid = m_deliveryUid, orderUid = m_orderUid,
+             storeUid = m_storeUid, tenantUid]() -> QCoro::Task<void> {
+                auto reading = deliveries.getDelivery(deliveryUid, orderUid, storeUid, tenantUid);
+                co_await std::move(reading);
+            },
+            [weak] {
+                auto c = weak.lock();
+                if (!c || c->isClosed())
+                    return;
+                DeliveryOpenState later = c->state().next();
+                later.deleteDeliveryState = AsyncState<>::complete();
+                c->emit(later);
+            });
+        gone = co_await std::move(checking);
+    }
     DeliveryOpenState done = state().next();
-    done.deleteDeliveryState = co_await std::move(deleting);
+    done.deleteDeliveryState = gone ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
     emit(done);
 }
 

@@ -109,6 +109,7 @@ private:
     QString m_orderUid;
     QString m_storeUid;
     LandingLook m_changeLook;
+    LandingLook m_deleteLook;
 };
 
 } // namespace tallyra

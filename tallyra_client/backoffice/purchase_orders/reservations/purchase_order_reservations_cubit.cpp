@@ -6,6 +6,7 @@
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/exceptions.h"
 #include "features/printer/no_printer_available_exception.h"
 #include "features/printer/printer_choice.h"
 #include "l10n/app_localizations.h"
@@ -208,6 +209,7 @@ QCoro::Task<void> PurchaseOrderReservationsCubit::onSubmitted()
         if (!error)
             next.selectedActionTypes.removeAll(type);
     next.purchaseOrder = AsyncData<PurchaseOrder>::complete(std::move(toReturn));
+    next.pickupLabelsMayHaveGone = m_pickupLabelsMayHaveGone;
     next.actionSubmissionState = decltype(next.actionSubmissionState)::complete(std::move(result));
     publish(next);
     // Seen once: the next state is idle again.
@@ -293,6 +295,7 @@ QCoro::Task<std::optional<QString>> PurchaseOrderReservationsCubit::printPickupL
     } catch (...) {
         failure = std::current_exception();
     }
+    m_pickupLabelsMayHaveGone = failure && isWriteOutcomeUnknown(failure);
     if (failure)
         co_return exceptionMessage(failure);
     co_return std::nullopt;

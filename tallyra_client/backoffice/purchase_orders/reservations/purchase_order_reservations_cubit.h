@@ -47,6 +47,7 @@ private:
 
     PurchaseOrderReservationsRepositories m_repositories;
     PurchaseOrder m_purchaseOrder;
+    bool m_pickupLabelsMayHaveGone = false;
 };
 
 } // namespace tallyra

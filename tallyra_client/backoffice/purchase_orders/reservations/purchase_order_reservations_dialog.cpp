@@ -15,6 +15,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -199,9 +200,25 @@ PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservation
                                            PurchaseOrderReservationsFocusManager* focus) {
         return reservationsSelectedActions(weakCubit, s, std::move(submit), focus);
     };
-    o.canSubmit = [weakCubit](const PurchaseOrderReservationsState&) {
+    o.canSubmit = [weakCubit, weak](const PurchaseOrderReservationsState& s) {
         auto c = weakCubit.lock();
-        return c && c->canSubmit();
+        if (!c || !c->canSubmit())
+            return false;
+        if (!s.pickupLabelsMayHaveGone || !s.isActionTypeSelected(ReservationsAction::printPickupLabels))
+            return true;
+        // After a lost answer the labels may have printed: the actions run again only on the user's yes.
+        auto p = weak.lock();
+        if (!p || !p->dialog)
+            return false;
+        askThenSendAgain(p->dialog, label(ReservationsAction::printPickupLabels),
+                         AppLocalizations::current().printAgainAfterLostAnswer(), [weakCubit]() -> QCoro::Task<void> {
+                             auto c = weakCubit.lock();
+                             if (!c)
+                                 co_return;
+                             auto submitting = c->onSubmitted();
+                             co_await std::move(submitting);
+                         });
+        return false;
     };
     auto* frame = ReservationsFrame::create(cubit, std::move(o));
     parts->dialog = frame->dialog();

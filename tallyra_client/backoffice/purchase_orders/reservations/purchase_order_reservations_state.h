@@ -85,6 +85,9 @@ struct PurchaseOrderReservationsState
     // What the device offers, read once when the dialog opens.
     bool tenantHasSmsExtension = false;
     bool hasPickupLabelPrinter = false;
+    // A print of the labels whose answer was lost: they may have printed, and print again only on
+    // the user's yes.
+    bool pickupLabelsMayHaveGone = false;
 
     QList<PurchaseOrderReservationsActionTypeENUM> enabledActions() const;
     bool isActionTypeSelected(PurchaseOrderReservationsActionTypeENUM type) const;

@@ -5,6 +5,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/purchasing/inter_store_purchase.h"
+#include "data/repository/write_ways.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
 #include "features/sale/order_delivery/order_delivery_cubit.h"
@@ -12,6 +13,17 @@
 namespace tallyra {
 
 namespace {
+// Whether the order holds the line reserved on another store's purchase order line.
+bool reservedOnAnotherStoresLine(const Order& order, const QString& orderItemUid, const QString& purchaseOrderItemUid)
+{
+    for (const OrderItem& l : order.items)
+        if (l.orderItemUid == orderItemUid) {
+            const auto& other = l.reservationDetails.interStorePurchaseOrder;
+            return other && other->purchaseOrderItemUid.value_or(QString()) == purchaseOrderItemUid;
+        }
+    return false;
+}
+
 QList<QString> namesOfLines(const QList<OrderItem>& lines)
 {
     QList<QString> out;
@@ -211,8 +223,22 @@ QCoro::Task<std::optional<OrderLineUpdateResultData>> OrderItemChangeDeliveryCub
         create.sellerPurchaseOrderUid = selection->purchaseOrderUid;
         create.sellerPurchaseOrderItemUid = selection->purchaseOrderItemUid;
         create.quantity = line.quantityOrdered;
-        co_await m_repositories.orders.reserveOrderItemFromAnotherStoresPurchaseOrder(
-            create, line.orderItemUid, order.orderUid, order.storeUid, tenant);
+        std::exception_ptr failure;
+        try {
+            co_await m_repositories.orders.reserveOrderItemFromAnotherStoresPurchaseOrder(
+                create, line.orderItemUid, order.orderUid, order.storeUid, tenant);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The answer was lost: the order tells whether the line is reserved on that line now.
+            auto reading = readBackAfter<Order>(failure, [orders = m_repositories.orders, order, tenant] {
+                return orders.getOrder(order.orderUid, order.storeUid, tenant);
+            });
+            const std::optional<Order> held = co_await std::move(reading);
+            if (!held || !reservedOnAnotherStoresLine(*held, line.orderItemUid, selection->purchaseOrderItemUid))
+                std::rethrow_exception(failure);
+        }
         co_return OrderLineUpdateResultData{line, false,
                                             line.reservationType != SalesReservationTypeENUM::purchaseorder};
     }

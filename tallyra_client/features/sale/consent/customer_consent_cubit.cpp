@@ -1,7 +1,9 @@
 #include "features/sale/consent/customer_consent_cubit.h"
 
+#include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -33,13 +35,37 @@ CustomerConsentCubit::CustomerConsentCubit(CustomerConsentBackend backend, QStri
       m_storeUid(std::move(storeUid)), m_tenantUid(std::move(tenantUid))
 {}
 
+bool CustomerConsentState::acceptedIn(const OrderConsentListResponse& read, bool askMayHaveGone)
+{
+    return read.allConsentsAccepted() && !(askMayHaveGone && read.items.isEmpty());
+}
+
+bool CustomerConsentState::accepted() const
+{
+    return consents.isComplete() && acceptedIn(*consents.data, askMayHaveGone);
+}
+
 QCoro::Task<void> CustomerConsentCubit::onInit()
 {
     auto self = selfPtr(this);
-    emit({AsyncData<OrderConsentListResponse>::inProgress(), false});
-    auto task = AsyncData<OrderConsentListResponse>::guard([this]() -> QCoro::Task<OrderConsentListResponse> {
+    emit({AsyncData<OrderConsentListResponse>::inProgress(), false, m_askMayHaveGone});
+    std::exception_ptr failure;
+    try {
         auto asking = m_backend.askForConsent(m_orderUid, m_storeUid, m_tenantUid);
         co_await std::move(asking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isClosed())
+        co_return;
+    if (failure && !isWriteOutcomeUnknown(failure)) {
+        emit({AsyncData<OrderConsentListResponse>::failed(exceptionMessage(failure)), false, m_askMayHaveGone});
+        co_return;
+    }
+    // After a lost answer the customer may have been asked: the consents are read back and
+    // watched as after an ask, and nothing is asked again without the seller.
+    m_askMayHaveGone = failure != nullptr;
+    auto task = AsyncData<OrderConsentListResponse>::guard([this]() -> QCoro::Task<OrderConsentListResponse> {
         auto reading = m_backend.getConsents(m_orderUid, m_storeUid, m_tenantUid);
         co_return co_await std::move(reading);
     });
@@ -47,12 +73,14 @@ QCoro::Task<void> CustomerConsentCubit::onInit()
     if (isClosed())
         co_return;
     if (!read.isComplete()) {
-        emit({std::move(read), false});
+        if (failure)
+            read = AsyncData<OrderConsentListResponse>::failed(exceptionMessage(failure));
+        emit({std::move(read), false, m_askMayHaveGone});
         co_return;
     }
-    if (read.data->allConsentsAccepted())
+    if (CustomerConsentState::acceptedIn(*read.data, m_askMayHaveGone))
         m_timer.cancel();
-    emit({std::move(read), false});
+    emit({std::move(read), false, m_askMayHaveGone});
     // The dialog closes on an all-accepted state, which closes this holder and its timer.
     if (!isClosed())
         startPolling();
@@ -81,18 +109,18 @@ QCoro::Task<void> CustomerConsentCubit::poll()
         co_return;
     if (!read.isComplete()) {
         // Not counted; the timer goes on.
-        emit({std::move(read), false});
+        emit({std::move(read), false, m_askMayHaveGone});
         co_return;
     }
     ++m_completedPolls;
     bool timedOut = false;
-    if (read.data->allConsentsAccepted()) {
+    if (CustomerConsentState::acceptedIn(*read.data, m_askMayHaveGone)) {
         m_timer.cancel();
     } else if (m_completedPolls >= kMaxPolls) {
         m_timer.cancel();
         timedOut = true;
     }
-    emit({std::move(read), timedOut});
+    emit({std::move(read), timedOut, m_askMayHaveGone});
 }
 
 void CustomerConsentCubit::close()

@@ -29,12 +29,19 @@ struct CustomerConsentState {
     AsyncData<OrderConsentListResponse> consents;
     // The customer did not accept within the polls allowed.
     bool pollingTimedOut = false;
+    // An ask whose answer was lost: the customer may have been asked; asking again needs the seller's yes.
+    bool askMayHaveGone = false;
+
+    // Every consent accepted. After a lost ask an empty list tells nothing: the ask may not have landed.
+    static bool acceptedIn(const OrderConsentListResponse& read, bool askMayHaveGone);
+    bool accepted() const;
 
     bool operator==(const CustomerConsentState&) const = default;
 };
 
 // Asks the customer of an order for consent to a recurring payment, then reads the order's
-// consents every 2 seconds until all are accepted or 15 reads have come back.
+// consents every 2 seconds until all are accepted or 15 reads have come back. An ask whose answer
+// was lost is not sent again: the consents are read back and watched as after an ask.
 class CustomerConsentCubit : public Cubit<CustomerConsentState> {
 public:
     static constexpr int kPollIntervalMs = 2000;
@@ -61,6 +68,7 @@ private:
     QString m_tenantUid;
     TimerHandle m_timer;
     int m_completedPolls = 0;
+    bool m_askMayHaveGone = false;
 };
 
 } // namespace tallyra

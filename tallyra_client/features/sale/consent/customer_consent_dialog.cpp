@@ -10,10 +10,12 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/repository/write_ways.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -56,6 +58,7 @@ struct ConsentDialogParts : std::enable_shared_from_this<ConsentDialogParts> {
     QPointer<GlobalDialog> dialog;
     QWidget* waiting = nullptr;
     QWidget* timeout = nullptr;
+    QWidget* mayHaveGone = nullptr;
     GlobalButton* retry = nullptr;
     QVBoxLayout* consentsSlot = nullptr;
     QPointer<QWidget> consents;
@@ -64,14 +67,34 @@ struct ConsentDialogParts : std::enable_shared_from_this<ConsentDialogParts> {
     bool layerOpen = false;
 
     void render();
-    void startAgain() { spawn(cubit->onInit(), QStringLiteral("CustomerConsent.retry")); }
+    void startAgain();
 };
+
+// Asks again; after an ask whose answer was lost only on the seller's yes, since the customer
+// may have been asked already.
+void ConsentDialogParts::startAgain()
+{
+    if (!cubit->state().askMayHaveGone) {
+        spawn(cubit->onInit(), QStringLiteral("CustomerConsent.retry"));
+        return;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    std::weak_ptr<ConsentDialogParts> weak = weak_from_this();
+    askThenSendAgain(dialog, l.retry(), l.consentAskAgainAfterLostAnswer(), [weak]() -> QCoro::Task<void> {
+        auto p = weak.lock();
+        if (!p)
+            co_return;
+        auto asking = p->cubit->onInit();
+        co_await std::move(asking);
+    });
+}
 
 void ConsentDialogParts::render()
 {
     const CustomerConsentState s = cubit->state();
     timeout->setVisible(s.pollingTimedOut);
     waiting->setVisible(!s.pollingTimedOut);
+    mayHaveGone->setVisible(s.askMayHaveGone && !s.consents.isError());
     if (!shown || shown->consents != s.consents) {
         if (consents) {
             consents->hide();
@@ -104,7 +127,7 @@ void ConsentDialogParts::render()
     }
     const bool timedOutNow = s.pollingTimedOut && !(shown && shown->pollingTimedOut);
     shown = s;
-    if (s.consents.isComplete() && s.consents.data->allConsentsAccepted()) {
+    if (s.accepted()) {
         accepted = true;
         if (dialog && layerOpen)
             dialog->pop();
@@ -168,6 +191,12 @@ QCoro::Task<bool> CustomerConsentDialog::open(QWidget* context, Order order, Cus
     waitingColumn->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignHCenter);
     parts->waiting = waiting;
     column->addWidget(waiting);
+
+    auto* mayHaveGone = plainLabel(lostAnswerText(writeWayOf("askCustomerForConsentOnOrder")), true);
+    mayHaveGone->setObjectName(QStringLiteral("customerConsentAskMayHaveGone"));
+    mayHaveGone->setAlignment(Qt::AlignCenter);
+    parts->mayHaveGone = mayHaveGone;
+    column->addWidget(mayHaveGone);
 
     parts->consentsSlot = new QVBoxLayout;
     column->addLayout(parts->consentsSlot);

@@ -176,6 +176,67 @@ TEST_F(SaleCustomerDialogs, ConsentEscapeClosesWithoutConsentAndStopsPolling)
     EXPECT_FALSE(runTask(std::move(dialog)));
 }
 
+// An ask whose answer was lost may have texted the customer: it is not sent again by itself; the
+// consents are read back and watched (an empty list tells nothing then), and "Try again" asks
+// the customer again only on the seller's yes.
+TEST_F(SaleCustomerDialogs, ConsentAskWhoseAnswerWasLostIsWatchedAndSentAgainOnlyOnTheUsersYes)
+{
+    ScopedVirtualClock clock;
+    auto consents = std::make_shared<SaleConsentFake>();
+    consents->askLost = true;
+    consents->statuses = {};
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    auto dialog =
+        CustomerConsentDialog::open(&window, saleOrder(QStringLiteral("o1"), {saleLine(QStringLiteral("line-0"))}),
+                                    consents->backend(), QStringLiteral("tenant-t"));
+    pumpEvents(30);
+    EXPECT_FALSE(dialog.isReady()) << "an empty list read after a lost ask is not all accepted";
+    EXPECT_EQ(consents->reads, 1) << "read back at once";
+    ASSERT_NE(find<QWidget>("customerConsentAskMayHaveGone"), nullptr);
+    EXPECT_TRUE(find<QWidget>("customerConsentAskMayHaveGone")->isVisible()) << "told that the ask may have gone";
+    EXPECT_TRUE(find<QWidget>("customerConsentWaiting")->isVisible()) << "the customer may answer";
+    consents->statuses = {OrderConsentResponseTypeENUM::pending};
+    for (int i = 0; i < CustomerConsentCubit::kMaxPolls; ++i) {
+        clock->advance(CustomerConsentCubit::kPollIntervalMs);
+        pumpEvents(2);
+    }
+    pumpEvents(20);
+    ASSERT_TRUE(find<QWidget>("customerConsentTimeout")->isVisible());
+    EXPECT_EQ(focus(), find<QWidget>("customerConsentRetry"));
+    screenshot(top(), QStringLiteral("sale_consent_ask_may_have_gone"));
+    EXPECT_EQ(consents->asks, 1);
+    consents->askLost = false;
+    // Enter on "Try again" asks the seller first; No sends nothing.
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; }));
+    pumpEvents(30);
+    EXPECT_EQ(question()->text(), AppLocalizations::current().consentAskAgainAfterLostAnswer());
+    screenshot(&window, QStringLiteral("sale_consent_ask_again_question"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+    pumpEvents(30);
+    EXPECT_EQ(consents->asks, 1) << "a no asks nobody";
+    EXPECT_TRUE(find<QWidget>("customerConsentTimeout")->isVisible());
+    QTest::mouseClick(find<QWidget>("customerConsentRetry"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+    pumpEvents(30);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return consents->asks == 2; })) << "a yes asks the customer again";
+    pumpEvents(30);
+    EXPECT_TRUE(find<QWidget>("customerConsentWaiting")->isVisible());
+    EXPECT_FALSE(find<QWidget>("customerConsentAskMayHaveGone")->isVisible()) << "answered, the ask is known";
+    consents->statuses = {OrderConsentResponseTypeENUM::accept};
+    clock->advance(CustomerConsentCubit::kPollIntervalMs);
+    pumpEvents(30);
+    ASSERT_TRUE(dialog.isReady());
+    EXPECT_TRUE(runTask(std::move(dialog)));
+}
+
 // ---- Create offer, expiration date
 
 TEST_F(SaleCustomerDialogs, CreateOfferAsksForTheAddressOnlyWhileSendingAndTheSaleTakesTheOffer)

@@ -14,6 +14,7 @@
 #include "data/models/stock/product_search_stock_request.h"
 #include "features/sale/consent/customer_consent_cubit.h"
 #include "features/sale/offer/create_offer_cubit.h"
+#include "http/http_exceptions.h"
 #include "sale_cubit/sale_test_support.h"
 
 namespace tallyra::test {
@@ -40,6 +41,8 @@ struct SaleConsentFake : std::enable_shared_from_this<SaleConsentFake> {
     QList<OrderConsentResponseTypeENUM> statuses{OrderConsentResponseTypeENUM::pending};
     QSet<int> failingReads;
     bool askFails = false;
+    // The ask reaches the backend and its answer is lost on the way.
+    bool askLost = false;
     int asks = 0;
     int reads = 0;
 
@@ -51,6 +54,8 @@ struct SaleConsentFake : std::enable_shared_from_this<SaleConsentFake> {
             ++f->asks;
             if (f->askFails)
                 saleCustomerRefusal(QStringLiteral("consent service down"));
+            if (f->askLost)
+                throw RequestTimedOutException();
             co_return;
         };
         b.getConsents = [f](QString, QString, QString) -> QCoro::Task<OrderConsentListResponse> {

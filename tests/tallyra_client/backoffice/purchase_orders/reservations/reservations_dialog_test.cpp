@@ -16,6 +16,8 @@
 #include "data/models/device_info.h"
 #include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -342,6 +344,80 @@ TEST_F(ReservationsDialogTest, TheSummaryShowsEachActionAndDismissingItKeepsTheD
     pumpEvents(50);
     EXPECT_FALSE(result->has_value());
     EXPECT_EQ(actionLabels(), (QStringList{"Notify customer [x]", "Print labels", "Ready to be delivered out"}));
+}
+
+// Labels whose print's answer was lost may have printed: Confirm asks first and prints them once
+// more only on the user's yes; a refused print goes again at once.
+TEST_F(ReservationsDialogTest, LabelsWhosePrintsAnswerWasLostPrintAgainOnlyOnTheUsersYes)
+{
+    const QString path = kStore + QStringLiteral("/orders/order-a/print");
+    const auto question = [&]() -> QLabel* {
+        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    const auto prints = [&] {
+        return std::count_if(client->sent.begin(), client->sent.end(), [&](const RecordingClient::Sent& r) {
+            return r.method == QLatin1String("POST") && r.url.path() == path;
+        });
+    };
+    const auto summary = [&] { return find(QStringLiteral("reservationsSummary")) != nullptr; };
+    struct Fail {
+        const char* label;
+        int status;
+        bool timesOut;
+        bool asks;
+    };
+    const std::vector<Fail> fails = {
+        {"a gateway's 504", 504, false, true},
+        {"timed out", 0, true, true},
+        {"refused", 404, false, false},
+    };
+    for (const Fail& f : fails) {
+        SCOPED_TRACE(f.label);
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        openDialog({Action::printPickupLabels});
+        ASSERT_EQ(focusedRow(), QStringLiteral("poi-helmetoli-a"));
+        tap(Qt::Key_Space);
+        ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("reservationsConfirm")) != nullptr; }));
+        const auto before = prints();
+        if (f.timesOut)
+            client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException()));
+        else
+            client->script("POST", path, f.status,
+                           f.status == 404 ? QByteArray(R"({"code":"ErrNotFound","message":"Unknown printer"})")
+                                           : QByteArray());
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil(summary));
+        EXPECT_EQ(prints(), before + 1);
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return !summary(); }));
+        pumpEvents(50);
+        client->script("POST", path, 200, "{}");
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        if (f.asks) {
+            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
+            pumpEvents(300);
+            EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
+            EXPECT_EQ(prints(), before + 1) << "nothing printed before the answer";
+            if (f.label == fails.front().label)
+                shoot(QStringLiteral("reservations_print_again_question"));
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+            pumpEvents(50);
+            EXPECT_EQ(prints(), before + 1) << "a no prints nothing";
+            EXPECT_FALSE(summary());
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+            pumpEvents(300);
+            tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(pumpUntil(summary)) << "the print that went out ends in the summary";
+        EXPECT_EQ(prints(), before + 2) << "printed once more";
+        EXPECT_FALSE(find(QStringLiteral("reservationsSummaryBox"))->property("failed").toBool());
+    }
 }
 
 TEST_F(ReservationsDialogTest, AnInterStoreOrdersHeadingShowsTheIconAndTheOrderingStore)

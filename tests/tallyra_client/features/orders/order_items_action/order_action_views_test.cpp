@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "order_action_fixture.h"
 #include "support/keys.h"
+#include "support/print_again_cases.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -166,85 +167,39 @@ TEST_F(PickupLabelViewTest, AFailedPrintKeepsTheDialogOpenAndTheOverlayBalanced)
 TEST_F(PickupLabelViewTest, APrintWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
 {
     const QString path = actionOrderPath("/print");
-    const auto question = [&]() -> QLabel* {
-        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
-            if (w->isVisible())
-                return w;
-        return nullptr;
+    const auto opened = [&](bool marks) {
+        closed = false;
+        openDialog();
+        if (marks) {
+            focusRow("line-helmet");
+            test::tap(Qt::Key_Space);
+            ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines") != nullptr; }));
+        }
     };
-    const auto posts = [&] { return context.bodiesTo("POST", path).size(); };
-    const auto settled = [&] {
+    test::PrintAgainDialog d;
+    d.window = &window;
+    d.client = context.client;
+    d.path = path;
+    d.posts = [&] { return context.bodiesTo("POST", path).size(); };
+    d.settled = [&] {
         return named<GlobalButton>("pickupLabelWholeOrder") && !GlobalLoadingOverlayWidget::of(&window)->isLoading();
     };
-    struct Way {
-        const char* label;
-        bool marks;
-        std::function<void()> print;
-    };
-    const std::vector<Way> ways = {
-        {"the whole-order button", false,
+    d.closed = [&] { return closed; };
+    d.screenshot = QStringLiteral("order_pickup_label_print_again_question");
+    const std::vector<test::PrintWay> ways = {
+        {"the whole-order button", [&] { opened(false); },
          [&] { QTest::mouseClick(named<GlobalButton>("pickupLabelWholeOrder"), Qt::LeftButton); }},
-        {"the marked lines' button", true,
+        {"the marked lines' button", [&] { opened(true); },
          [&] { QTest::mouseClick(named<GlobalButton>("pickupLabelMarkedLines"), Qt::LeftButton); }},
-        {"the keyboard's submit", true, [&] { test::tap(Qt::Key_Return, Qt::ControlModifier); }},
+        {"the keyboard's submit", [&] { opened(true); }, [&] { test::tap(Qt::Key_Return, Qt::ControlModifier); }},
     };
-    struct Fail {
-        const char* label;
-        std::function<void()> fail;
-        bool asks;
+    d.printedOnceMore = [&](const test::PrintWay& way, qsizetype before) {
+        EXPECT_EQ(d.posts(), before + 2) << "printed once more";
+        const bool marks = &way != &ways.front();
+        EXPECT_EQ(context.bodiesTo("POST", path).last().value("orderItemUids").toArray().size(), marks ? 1 : 0);
+        EXPECT_EQ(overlayHolds(), 0);
     };
-    const std::vector<Fail> fails = {
-        {"a gateway's 504", [&] { context.client->script("POST", path, 504, QByteArray()); }, true},
-        {"timed out",
-         [&] { context.client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException())); },
-         true},
-        {"refused",
-         [&] { context.client->script("POST", path, 404, R"({"code":"ErrNotFound","message":"Unknown printer"})"); },
-         false},
-    };
-    for (const Way& way : ways) {
-        for (const Fail& f : fails) {
-            SCOPED_TRACE(std::string(way.label) + ", " + f.label);
-            closed = false;
-            openDialog();
-            if (way.marks) {
-                focusRow("line-helmet");
-                test::tap(Qt::Key_Space);
-                ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines") != nullptr; }));
-            }
-            const qsizetype before = posts();
-            f.fail();
-            way.print();
-            ASSERT_TRUE(pumpUntil([&] { return posts() == before + 1 && settled(); }));
-            pumpEvents(50);
-            EXPECT_FALSE(closed);
-            if (f.asks) {
-                way.print();
-                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
-                pumpEvents(300);
-                EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
-                EXPECT_EQ(posts(), before + 1) << "nothing printed before the answer";
-                if (way.label == ways.front().label && f.label == fails.front().label)
-                    test::screenshot(&window, "order_pickup_label_print_again_question");
-                test::tap(Qt::Key_Escape);
-                ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
-                pumpEvents(50);
-                EXPECT_EQ(posts(), before + 1) << "a no prints nothing";
-                EXPECT_FALSE(closed);
-                way.print();
-                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
-                pumpEvents(300);
-                test::tap(Qt::Key_Return, Qt::ControlModifier);
-            } else {
-                way.print();
-            }
-            ASSERT_TRUE(pumpUntil([&] { return closed; })) << "the print that went out ends the dialog";
-            EXPECT_EQ(posts(), before + 2) << "printed once more";
-            EXPECT_EQ(context.bodiesTo("POST", path).last().value("orderItemUids").toArray().size(), way.marks ? 1 : 0);
-            EXPECT_EQ(overlayHolds(), 0);
-            pumpEvents(20);
-        }
-    }
+    test::walkPrintAgainCases(d, ways);
 }
 
 // ---- Hand-out -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "label_print_fixture.h"
 #include "support/keys.h"
+#include "support/print_again_cases.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -161,83 +162,35 @@ TEST_F(LabelPrintDialogTest, EscapeIsIgnoredWhileTheLabelsAreSentAndCtrlAUnmarks
 // yes; a refused print is printed again at once.
 TEST_F(LabelPrintDialogTest, APrintWhoseAnswerWasLostPrintsAgainOnlyOnTheUsersYes)
 {
-    const auto question = [&]() -> QLabel* {
-        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
-            if (w->isVisible())
-                return w;
-        return nullptr;
+    const auto opened = [&] {
+        closed = false;
+        openWith({labelLine("p-1", 100), labelLine("p-2", 100)});
+        ASSERT_TRUE(pumpUntil([&] { return printAll() != nullptr; }));
     };
-    const auto posts = [&] { return context.printsSent().size(); };
-    const auto settled = [&] { return body() && !GlobalLoadingOverlayWidget::of(&window)->isLoading(); };
-    struct Way {
-        const char* label;
-        std::function<void()> print;
-        QStringList products;
-    };
-    const std::vector<Way> ways = {
-        {"a row's Print", [&] { QTest::mouseClick(row("p-1")->printButton(), Qt::LeftButton); }, {"p-1"}},
-        {"the print-all button", [&] { QTest::mouseClick(printAll(), Qt::LeftButton); }, {"p-1", "p-2"}},
-        {"the keyboard's submit",
+    // The first product's print fails; its answer is what each case is about.
+    test::PrintAgainDialog d;
+    d.window = &window;
+    d.client = context.client;
+    d.path = labelPrintPath("p-1");
+    d.posts = [&] { return context.printsSent().size(); };
+    d.settled = [&] { return body() && !GlobalLoadingOverlayWidget::of(&window)->isLoading(); };
+    d.closed = [&] { return closed; };
+    d.screenshot = QStringLiteral("label_print_print_again_question");
+    const std::vector<test::PrintWay> ways = {
+        {"a row's Print", opened, [&] { QTest::mouseClick(row("p-1")->printButton(), Qt::LeftButton); }},
+        {"the print-all button", opened, [&] { QTest::mouseClick(printAll(), Qt::LeftButton); }},
+        {"the keyboard's submit", opened,
          [&] {
              row("p-1")->quantityField()->lineEdit()->setFocus();
              pumpEvents(20);
              test::tap(Qt::Key_Return, Qt::ControlModifier);
-         },
-         {"p-1", "p-2"}},
+         }},
     };
-    // The first product's print fails; its answer is what each case is about.
-    const QString path = labelPrintPath("p-1");
-    struct Fail {
-        const char* label;
-        std::function<void()> fail;
-        bool asks;
+    d.printedOnceMore = [&](const test::PrintWay& way, qsizetype before) {
+        const QStringList all = &way == &ways.front() ? QStringList{"p-1"} : QStringList{"p-1", "p-2"};
+        EXPECT_EQ(context.printedProducts().mid(before), QStringList{"p-1"} + all) << "printed once more";
     };
-    const std::vector<Fail> fails = {
-        {"a gateway's 504", [&] { context.client->script("POST", path, 504, QByteArray()); }, true},
-        {"timed out",
-         [&] { context.client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException())); },
-         true},
-        {"refused",
-         [&] { context.client->script("POST", path, 404, R"({"code":"ErrNotFound","message":"Unknown printer"})"); },
-         false},
-    };
-    for (const Way& way : ways) {
-        for (const Fail& f : fails) {
-            SCOPED_TRACE(std::string(way.label) + ", " + f.label);
-            closed = false;
-            openWith({labelLine("p-1", 100), labelLine("p-2", 100)});
-            ASSERT_TRUE(pumpUntil([&] { return printAll() != nullptr; }));
-            const qsizetype before = posts();
-            f.fail();
-            way.print();
-            ASSERT_TRUE(pumpUntil([&] { return posts() == before + 1 && settled(); }));
-            pumpEvents(50);
-            EXPECT_FALSE(closed);
-            if (f.asks) {
-                way.print();
-                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
-                pumpEvents(300);
-                EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
-                EXPECT_EQ(posts(), before + 1) << "nothing printed before the answer";
-                if (way.label == ways.front().label && f.label == fails.front().label)
-                    test::screenshot(&window, "label_print_print_again_question");
-                test::tap(Qt::Key_Escape);
-                ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
-                pumpEvents(50);
-                EXPECT_EQ(posts(), before + 1) << "a no prints nothing";
-                EXPECT_FALSE(closed);
-                way.print();
-                ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
-                pumpEvents(300);
-                test::tap(Qt::Key_Return, Qt::ControlModifier);
-            } else {
-                way.print();
-            }
-            ASSERT_TRUE(pumpUntil([&] { return closed; })) << "the print that went out ends the dialog";
-            EXPECT_EQ(context.printedProducts().mid(before), QStringList{"p-1"} + way.products) << "printed once more";
-            pumpEvents(20);
-        }
-    }
+    test::walkPrintAgainCases(d, ways);
 }
 
 } // namespace
