@@ -274,20 +274,15 @@ ServiceOrderStatusChangeCubit::onChecklistsSubmitted(QList<ServiceOrderChecklist
         } catch (...) {
             failure = std::current_exception();
         }
-        // A retry whose first attempt landed is refused for its uid: it is on the case. After a lost
-        // answer the case's log is read for the uid.
-        bool logged = false;
+        // A retry whose first attempt landed is refused for its uid: it is on the case. A lost answer
+        // has been read back from the case's log by the uid (the repository's create under it).
         if (failure && !isDuplicateUidError(failure)) {
-            auto reading = readBackAfter<bool>(failure, [this, key] { return checklistLogged(key); });
-            logged = (co_await std::move(reading)).value_or(false);
-        }
-        if (failure && !isDuplicateUidError(failure) && !logged) {
             const QString text = exceptionMessage(failure);
             publish([&](ServiceOrderStatusChangeState& s) {
                 s.checklistWrite = AsyncState<>::failed(text);
                 s.checklistErrors.insert(uid, text);
             });
-            // It may still land: the log is looked at meanwhile; nothing is sent again.
+            // Not there yet, it may still land: the log is looked at meanwhile; nothing is sent again.
             if (isWriteOutcomeUnknown(failure) && !isClosed())
                 lookUntilChangedWhileOpen<bool>(
                     *this, m_checklistLook, false,
