@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +134,7 @@
 #include "service/service_order_case/images/service_order_case_images_cubit.h"
 #include "service/service_order_case/move/service_order_case_move_cubit.h"
 #include "service/service_order_case/papers/service_order_case_papers_cubit.h"
+#include "service/service_order_case/papers/service_order_paper_email_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_cubit.h"
@@ -140,6 +143,8 @@
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/status_change/service_order_status_change_cubit.h"
+#include "service/service_order_case/status_change/service_order_status_change_keys.h"
 #include "service/service_order_case/terms/service_order_terms_cubit.h"
 #include "service/service_order_case/terms/service_order_terms_signing_cubit.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
@@ -356,7 +361,11 @@ enum class Kind {
     saleHandlingRemoved,
     deliveryDeleted,
     consentAsked,
-    lineReservedFromAnotherStore
+    lineReservedFromAnotherStore,
+    checklistSubmitted,
+    signingSessionOpened,
+    secretRevealed,
+    paperEmailed
 };
 
 const char* nameOf(Fault f)
@@ -709,6 +718,14 @@ const char* nameOf(Kind k)
         return "consentAsked";
     case Kind::lineReservedFromAnotherStore:
         return "lineReservedFromAnotherStore";
+    case Kind::checklistSubmitted:
+        return "checklistSubmitted";
+    case Kind::signingSessionOpened:
+        return "signingSessionOpened";
+    case Kind::secretRevealed:
+        return "secretRevealed";
+    case Kind::paperEmailed:
+        return "paperEmailed";
     }
     return "";
 }
@@ -1040,6 +1057,14 @@ const char* operationOf(Kind k)
         return "askCustomerForConsentOnOrder";
     case Kind::lineReservedFromAnotherStore:
         return "reserveOrderItemFromAnotherStoresPurchaseOrder";
+    case Kind::checklistSubmitted:
+        return "submitServiceOrderChecklist";
+    case Kind::signingSessionOpened:
+        return "createServiceOrderSigningSession";
+    case Kind::secretRevealed:
+        return "revealServiceOrderSecret";
+    case Kind::paperEmailed:
+        return "emailServiceOrderReport";
     }
     return "";
 }
@@ -1208,7 +1233,11 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::saleHandlingRemoved,
                               Kind::deliveryDeleted,
                               Kind::consentAsked,
-                              Kind::lineReservedFromAnotherStore};
+                              Kind::lineReservedFromAnotherStore,
+                              Kind::checklistSubmitted,
+                              Kind::signingSessionOpened,
+                              Kind::secretRevealed,
+                              Kind::paperEmailed};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -6138,6 +6167,236 @@ protected:
         EXPECT_LE(sent(op), 2) << "sent again only by the seller";
     }
 
+    // ---- A case's checklist submitted, a signing session, a secret revealed and a paper e-mailed,
+    // each through its real controller or dialog
+
+    // A checklist submitted with a status change, through the status change's controller: the
+    // case's log holds it once, and the controller counts it as submitted.
+    void checklistSubmitOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-1");
+        const QString jobType = QStringLiteral("service-job-battery");
+        auto change = std::make_shared<ServiceOrderStatusChangeCubit>(ServiceOrderStatusChangeKeys::create(), uid,
+                                                                      repositories.serviceRepository(), users.user());
+        const auto closing = qScopeGuard([&] { change->close(); });
+        ServiceOrderChecklistSubmission submission;
+        submission.serviceJobTypeUid = jobType;
+        ServiceEventChecklistResult result;
+        result.item = QStringLiteral("Batteriet ladet og testet");
+        result.checked = true;
+        submission.results = {result};
+        // The checklists of the job type the store holds beyond those of the demo.
+        const auto completed = [&] {
+            int n = 0;
+            for (const api::Json& e : storedCaseRows("serviceEvents", uid))
+                n += e.value("eventType", std::string()) == "CHECKLIST_COMPLETED"
+                    && e.value("serviceJobTypeUid", std::string()) == jobType.toStdString();
+            return n;
+        };
+        const int seeded = completed();
+        writeOnce(
+            Kind::checklistSubmitted, fault, [&] { return QString::number(completed() - seeded); },
+            [&] { return QString::number(change->state().landedChecklists.count(jobType)); },
+            [&] { runTask(change->onChecklistsSubmitted({submission})); }, QStringLiteral("1"));
+        if (fault != Fault::refuse)
+            EXPECT_FALSE(change->state().checklistErrors.contains(jobType)) << "no failure shown for it";
+    }
+
+    // A signing session through the signing dialog's controller. Its link comes only in the answer
+    // and no read gives it back: after a lost answer the screen tells it and makes a new code only
+    // on the seller's ask; the new one ends the one before.
+    void signingSessionOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-2");
+        const QString op = QStringLiteral("createServiceOrderSigningSession");
+        auto signing = std::make_shared<ServiceOrderTermsSigningCubit>(nullptr, kStore, uid,
+                                                                       repositories.serviceRepository(), users.user());
+        const auto closing = qScopeGuard([&] { signing->close(); });
+        // The live session of the case as the store keeps it (the digest of its token), and as the
+        // screen shows it.
+        auto stored = [&] {
+            for (const auto& [key, row] : h.standin().store().table(QStringLiteral("serviceSigningSessions")).rows())
+                if (row.value("serviceOrderUid", std::string()) == uid.toStdString())
+                    return key;
+            return QStringLiteral("none");
+        };
+        auto shown = [&] {
+            const std::optional<ServiceOrderSigningSession>& session = signing->state().session;
+            if (!session)
+                return QStringLiteral("none");
+            const QString token = session->signingUrl.section(u'/', -1);
+            return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+        };
+        ASSERT_EQ(stored(), QStringLiteral("none"));
+        h.standin().faultRoute(op, routeFault(fault));
+        runTask(signing->onStarted());
+        EXPECT_TRUE(signing->state().sessionOpen.isError());
+        EXPECT_EQ(shown(), QStringLiteral("none"));
+        if (fault == Fault::refuse) {
+            test::pumpEvents(kLateMs + 500);
+            EXPECT_EQ(stored(), QStringLiteral("none")) << "nothing made";
+            EXPECT_EQ(sent(op), 1);
+            return;
+        }
+        EXPECT_EQ(signing->state().sessionOpen.error.value_or(QString()), lostAnswerText(WriteWay::readBack));
+        // The session made by the lost try is there, with no link to show.
+        EXPECT_TRUE(test::pumpUntil([&] { return stored() != QStringLiteral("none"); }, kRecoveryMs));
+        test::pumpEvents(500);
+        EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+        EXPECT_EQ(shown(), QStringLiteral("none"));
+        // The seller's new code replaces it.
+        runTask(signing->onNewCode());
+        EXPECT_TRUE(signing->state().sessionOpen.isComplete());
+        EXPECT_EQ(sent(op), 2);
+        EXPECT_NE(shown(), QStringLiteral("none"));
+        EXPECT_EQ(shown(), stored()) << "the code shown is the one the store holds";
+        EXPECT_EQ(h.standin().store().table(QStringLiteral("serviceSigningSessions")).rows().size(), 1u);
+    }
+
+    // A secret revealed through the secrets' controller beside the case's: the store logs each
+    // reveal, and the case's log shows what the store logged. A reveal whose answer was lost shows
+    // no value; only the user's next reveal shows it, and it is logged again.
+    void secretRevealOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-1");
+        ServiceRepository service = repositories.serviceRepository();
+        auto caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            service, repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, uid, kStore, users.user());
+        const auto closingCase = qScopeGuard([&] { caseCubit->close(); });
+        runTask(caseCubit->onInit());
+        ASSERT_TRUE(caseCubit->state().events.data);
+        const std::weak_ptr<ServiceOrderCaseCubit> weak = caseCubit;
+        auto secrets = std::make_shared<ServiceOrderCaseSecretsCubit>(
+            users.user(), service, repositories.tenantRepository(), uid, kStore, false, false,
+            [weak] {
+                if (auto c = weak.lock())
+                    spawn(c->onReread());
+            },
+            std::function<void()>{},
+            [weak] {
+                if (auto c = weak.lock())
+                    spawn(c->onWriteAnswerLost(c->seen()));
+            });
+        const auto closing = qScopeGuard([&] { secrets->close(); });
+        runTask(secrets->onInit());
+        ASSERT_TRUE(secrets->state().secrets.data);
+        const std::optional<ServiceOrderSecret> held =
+            elementOfUid(*secrets->state().secrets.data, QStringLiteral("service-case-detail-1-secret-1"),
+                         [](const ServiceOrderSecret& s) { return s.secretUid; });
+        ASSERT_TRUE(held);
+        const ServiceOrderSecret secret = *held;
+        auto stored = [&] {
+            int n = 0;
+            for (const api::Json& e : storedCaseRows("serviceEvents", uid))
+                n += e.value("eventType", std::string()) == "SECRET_VIEWED";
+            return QString::number(n);
+        };
+        auto shown = [&] {
+            int n = 0;
+            for (const ServiceEvent& e : caseCubit->state().events.data.value_or(QList<ServiceEvent>{}))
+                n += e.eventType == ServiceEventTypeENUM::secretViewed;
+            return QString::number(n);
+        };
+        const int before = stored().toInt();
+        writeOnce(
+            Kind::secretRevealed, fault, stored, shown, [&] { runTask(secrets->onRevealed(secret, std::nullopt)); },
+            QString::number(before + 1));
+        if (fault == Fault::refuse)
+            return;
+        EXPECT_FALSE(secrets->state().revealed) << "no value came";
+        // The user's yes: revealed again, and logged again.
+        runTask(secrets->onRevealed(secret, std::nullopt));
+        ASSERT_TRUE(secrets->state().revealed);
+        EXPECT_EQ(secrets->state().revealed->value, QStringLiteral("Sykkel-2026!"));
+        EXPECT_TRUE(test::pumpUntil([&] { return shown() == stored(); }, kRecoveryMs));
+        EXPECT_EQ(stored(), QString::number(before + 2));
+    }
+
+    // A case's paper e-mailed to the customer through the paper's e-mail dialog, by its keys: the
+    // store records it once, the case's message log comes to show it, and after a lost answer the
+    // dialog sends nothing more.
+    void paperEmailOnce(Fault fault)
+    {
+        const QString uid = QStringLiteral("service-case-detail-1");
+        const QString address = QStringLiteral("kunde.verksted@example.no");
+        auto caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            repositories.serviceRepository(), repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, uid, kStore, users.user());
+        const auto closingCase = qScopeGuard([&] { caseCubit->close(); });
+        runTask(caseCubit->onInit());
+        ASSERT_TRUE(caseCubit->state().notifications.data);
+        auto unknown = std::make_shared<std::optional<QString>>();
+        spawn(ServiceOrderPaperEmailDialog::open(
+            &window, {}, caseCubit, [unknown](const QString& to) { *unknown = to; },
+            ServiceOrderDocumentTypeENUM::serviceSummary, std::nullopt));
+        ServiceOrderPaperEmailFormWidget* form = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                form = window.findChild<ServiceOrderPaperEmailFormWidget*>();
+                return form && form->isVisible() && form->field()->editor()->hasFocus();
+            },
+            10000));
+        auto* line = form->field()->lineEdit();
+        line->selectAll();
+        test::typeText(address);
+        auto stored = [&] {
+            int n = 0;
+            for (const auto& [key, row] :
+                 h.standin().store().table(QStringLiteral("serviceOrderDocumentEmails")).rows())
+                n += row.value("email", std::string()) == address.toStdString()
+                    && row.value("serviceOrderUid", std::string()) == uid.toStdString();
+            return QString::number(n);
+        };
+        auto shown = [&] {
+            int n = 0;
+            for (const Notification& m : caseCubit->state().notifications.data.value_or(QList<Notification>{}))
+                n += m.recipient == address;
+            return QString::number(n);
+        };
+        writeOnce(
+            Kind::paperEmailed, fault, stored, shown, [&] { test::tap(Qt::Key_Return, Qt::ControlModifier); },
+            QStringLiteral("1"));
+        if (fault == Fault::refuse)
+            return;
+        // The dialog stays open and locked on the address; its send sends nothing more.
+        form = window.findChild<ServiceOrderPaperEmailFormWidget*>();
+        ASSERT_TRUE(form && form->isVisible());
+        EXPECT_EQ(unknown->value_or(QString()), address);
+        EXPECT_FALSE(form->sendButton()->isEnabled());
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        test::pumpEvents(300);
+        EXPECT_EQ(sent(QStringLiteral("emailServiceOrderReport")), 1) << "nothing sent again from the dialog";
+        QTest::mouseClick(form->closeButton(), Qt::LeftButton);
+        const QString formName = QStringLiteral("ServiceOrderPaperEmailForm");
+        ASSERT_TRUE(test::pumpUntil([&] { return !find<ServiceOrderPaperEmailFormWidget>(formName); }));
+        // The paper opened again: its next send asks first, and goes only on the yes.
+        spawn(ServiceOrderPaperEmailDialog::open(
+            &window, {}, caseCubit, [](const QString&) {}, ServiceOrderDocumentTypeENUM::serviceSummary, std::nullopt));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                form = find<ServiceOrderPaperEmailFormWidget>(formName);
+                return form && form->field()->editor()->hasFocus();
+            },
+            10000));
+        form->field()->lineEdit()->selectAll();
+        test::typeText(address);
+        const auto question = [&] { return find<QLabel>(QStringLiteral("confirmDialogBody")); };
+        for (const bool yes : {false, true}) {
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; })) << "the send asks first";
+            EXPECT_EQ(question()->text(), AppLocalizations::current().sendEmailAgainAfterLostAnswer());
+            test::pumpEvents(300);
+            EXPECT_EQ(sent(QStringLiteral("emailServiceOrderReport")), 1) << "nothing sent before the answer";
+            test::tap(yes ? Qt::Key_Return : Qt::Key_Escape, yes ? Qt::ControlModifier : Qt::NoModifier);
+            ASSERT_TRUE(test::pumpUntil([&] { return question() == nullptr; }));
+        }
+        EXPECT_TRUE(test::pumpUntil([&] { return stored() == QStringLiteral("2") && shown() == stored(); }, 5000))
+            << "sent once more on the yes: " << stored().toStdString();
+        EXPECT_EQ(sent(QStringLiteral("emailServiceOrderReport")), 2);
+    }
+
     QTemporaryDir pictures;
     QWidget window;
     std::optional<std::optional<OrderPaymentModalResult>> result;
@@ -6550,6 +6809,18 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::lineReservedFromAnotherStore:
         reserveFromAnotherStoreOnce(c.fault);
         break;
+    case Kind::checklistSubmitted:
+        checklistSubmitOnce(c.fault);
+        break;
+    case Kind::signingSessionOpened:
+        signingSessionOnce(c.fault);
+        break;
+    case Kind::secretRevealed:
+        secretRevealOnce(c.fault);
+        break;
+    case Kind::paperEmailed:
+        paperEmailOnce(c.fault);
+        break;
     }
 }
 
@@ -6578,12 +6849,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The rows of the registry the table does not drive yet. A row is driven above or listed here, so a
 // new write of the registry is never left out unseen.
-const char* const kNotDrivenYet[] = {
-    "submitServiceOrderChecklist",
-    "createServiceOrderSigningSession",
-    "revealServiceOrderSecret",
-    "emailServiceOrderReport",
-};
+const std::vector<const char*> kNotDrivenYet = {};
 
 TEST(WriteFaultsTable, DrivesEveryRowOfTheRegistryOrListsItAsNotDrivenYet)
 {

@@ -342,11 +342,33 @@ QCoro::Task<bool> ServiceOrderCaseImagesCubit::landedAfterLostAnswer(QList<Servi
     co_return false;
 }
 
+QCoro::Task<LandingSeen>
+ServiceOrderCaseImagesCubit::lookForStep(std::weak_ptr<ServiceOrderCaseImagesCubit> weak,
+                                         std::function<bool(const QList<ServiceOrderAsset>&)> landed)
+{
+    const std::shared_ptr<ServiceOrderCaseImagesCubit> c = weak.lock();
+    if (!c || c->isClosed())
+        co_return LandingSeen::unread;
+    std::optional<QList<ServiceOrderAsset>> now;
+    try {
+        auto reading = c->readAssets();
+        now = co_await std::move(reading);
+    } catch (...) {
+        co_return LandingSeen::unread;
+    }
+    if (c->isClosed())
+        co_return LandingSeen::unread;
+    if (*now != c->state().assets)
+        c->showAssets(*now);
+    co_return landed(*now) ? LandingSeen::landed : LandingSeen::notYet;
+}
+
 QCoro::Task<bool>
-ServiceOrderCaseImagesCubit::stepLandedAfterLostAnswer(std::function<bool(const QList<ServiceOrderAsset>&)> landed)
+ServiceOrderCaseImagesCubit::stepLandedAfterLostAnswer(std::function<bool(const QList<ServiceOrderAsset>&)> landed,
+                                                       QString fileName, QDateTime sentAt,
+                                                       std::shared_ptr<ServiceOrderCaseUploadGate> released)
 {
     auto self = selfPtr(this);
-    m_landingLook.stop();
     try {
         auto rereading = reread();
         co_await std::move(rereading);
@@ -355,26 +377,37 @@ ServiceOrderCaseImagesCubit::stepLandedAfterLostAnswer(std::function<bool(const 
         co_return false;
     if (landed(state().assets))
         co_return true;
-    auto gate = std::make_shared<ServiceOrderCaseUploadGate>();
-    m_landingGate = gate;
-    lookUntilChangedWhileOpen<QList<ServiceOrderAsset>>(
-        *this, m_landingLook, state().assets, [](ServiceOrderCaseImagesCubit& c) { return c.readAssets(); },
-        [gate](ServiceOrderCaseImagesCubit& c, QList<ServiceOrderAsset> now) {
-            c.showAssets(std::move(now));
-            gate->openGate();
-        },
-        [gate](ServiceOrderCaseImagesCubit&, bool) { gate->openGate(); });
-    auto waiting = gate->waitOpen();
-    co_await std::move(waiting);
-    co_return !isClosed() && landed(state().assets);
+    // It waits on its own, looked for until it lands; its batch goes on meanwhile.
+    StepWait wait{std::make_shared<LandingLook>(), std::make_shared<ServiceOrderCaseUploadGate>()};
+    m_stepWaits.append(wait);
+    ServiceOrderCaseImagesState waiting = state();
+    waiting.waitingUploads.append(fileName);
+    emit(waiting);
+    released->openGate();
+    const std::weak_ptr<ServiceOrderCaseImagesCubit> weak = self;
+    wait.look->start(
+        sentAt, [weak, landed] { return lookForStep(weak, landed); },
+        [ended = wait.ended](bool) { ended->openGate(); });
+    auto ending = wait.ended->waitOpen();
+    co_await std::move(ending);
+    m_stepWaits.removeIf([&](const StepWait& w) { return w.ended == wait.ended; });
+    if (isClosed())
+        co_return false;
+    ServiceOrderCaseImagesState done = state();
+    done.waitingUploads.removeOne(fileName);
+    emit(done);
+    co_return landed(state().assets);
 }
 
 void ServiceOrderCaseImagesCubit::close()
 {
     m_landingLook.stop();
-    if (m_landingGate)
-        m_landingGate->openGate();
+    const QList<StepWait> waits = m_stepWaits;
     Cubit::close();
+    for (const StepWait& w : waits) {
+        w.look->stop();
+        w.ended->openGate();
+    }
 }
 
 void ServiceOrderCaseImagesCubit::addProblem(ServiceOrderCaseImageProblem problem)
@@ -416,12 +449,13 @@ QCoro::Task<void> ServiceOrderCaseImagesCubit::uploadBatch(QList<PickedFile> fil
     try {
         for (const PickedFile& file : files) {
             const QString assetUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            auto uploading = upload(file, assetUid);
-            const std::optional<ServiceOrderCaseImageProblem> problem = co_await std::move(uploading);
-            if (problem)
-                addProblem(*problem);
-            else
-                m_uploadedUids.append(assetUid);
+            // The next picture goes once this one has ended, or waits on its own.
+            auto released = std::make_shared<ServiceOrderCaseUploadGate>();
+            spawn(uploadOne(file, assetUid, released), QStringLiteral("case image upload"));
+            auto going = released->waitOpen();
+            co_await std::move(going);
+            if (isClosed())
+                break;
         }
         if (m_batchCount == 1 && !m_uploadedUids.isEmpty()) {
             const QString wanted = m_uploadedUids.first();
@@ -440,8 +474,30 @@ QCoro::Task<void> ServiceOrderCaseImagesCubit::uploadBatch(QList<PickedFile> fil
     done->openGate();
 }
 
-QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> ServiceOrderCaseImagesCubit::upload(PickedFile file,
-                                                                                             QString assetUid)
+QCoro::Task<void> ServiceOrderCaseImagesCubit::uploadOne(PickedFile file, QString assetUid,
+                                                         std::shared_ptr<ServiceOrderCaseUploadGate> released)
+{
+    auto self = selfPtr(this);
+    auto uploading = upload(file, assetUid, released);
+    const std::optional<ServiceOrderCaseImageProblem> problem = co_await std::move(uploading);
+    const bool waited = released->isOpen();
+    if (!isClosed()) {
+        if (problem)
+            addProblem(*problem);
+        else if (!waited)
+            m_uploadedUids.append(assetUid);
+    }
+    released->openGate();
+    if (isClosed() || problem || !waited)
+        co_return;
+    // Its batch went on without it: it is shown on its own.
+    auto rereading = reread({}, assetUid);
+    co_await std::move(rereading);
+}
+
+QCoro::Task<std::optional<ServiceOrderCaseImageProblem>>
+ServiceOrderCaseImagesCubit::upload(PickedFile file, QString assetUid,
+                                    std::shared_ptr<ServiceOrderCaseUploadGate> released)
 {
     auto self = selfPtr(this);
     const QString name = file.name();
@@ -450,10 +506,10 @@ QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> ServiceOrderCaseImagesC
     if (co_await std::move(sizing) > m_uploadLimit)
         co_return ServiceOrderCaseImageProblem{
             name, AppLocalizations::current().serviceOrderCaseImageTooLarge(uploadLimitText(m_uploadLimit))};
-    auto creating = create(file, assetUid);
+    auto creating = create(file, assetUid, released);
     if (const std::optional<QString> failed = co_await std::move(creating))
         co_return ServiceOrderCaseImageProblem{name, *failed};
-    auto sending = sendFile(file, assetUid);
+    auto sending = sendFile(file, assetUid, released);
     if (const std::optional<QString> failed = co_await std::move(sending)) {
         auto discarding = discard(assetUid);
         co_await std::move(discarding);
@@ -462,10 +518,13 @@ QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> ServiceOrderCaseImagesC
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::create(PickedFile file, QString assetUid)
+QCoro::Task<std::optional<QString>>
+ServiceOrderCaseImagesCubit::create(PickedFile file, QString assetUid,
+                                    std::shared_ptr<ServiceOrderCaseUploadGate> released)
 {
     auto self = selfPtr(this);
     const AssetCreateRequest request = AssetCreateRequest::forServiceOrder(file.name(), assetUid, m_serviceOrderUid);
+    const QDateTime sentAt = appClock().nowUtc();
     std::exception_ptr failure;
     try {
         auto creating = m_repository.createAsset(request, m_user.tenantUid);
@@ -478,16 +537,20 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::create(PickedFi
         co_return exceptionMessage(failure);
     // It may have made the asset: the case is read back, and followed while it may land; nothing
     // is sent again.
-    auto judging = stepLandedAfterLostAnswer([assetUid](const QList<ServiceOrderAsset>& assets) {
-        return std::any_of(assets.begin(), assets.end(),
-                           [&](const ServiceOrderAsset& a) { return a.assetUid == assetUid; });
-    });
+    auto judging = stepLandedAfterLostAnswer(
+        [assetUid](const QList<ServiceOrderAsset>& assets) {
+            return std::any_of(assets.begin(), assets.end(),
+                               [&](const ServiceOrderAsset& a) { return a.assetUid == assetUid; });
+        },
+        file.name(), sentAt, released);
     if (co_await std::move(judging))
         co_return std::nullopt;
     co_return exceptionMessage(failure);
 }
 
-QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::sendFile(PickedFile file, QString assetUid)
+QCoro::Task<std::optional<QString>>
+ServiceOrderCaseImagesCubit::sendFile(PickedFile file, QString assetUid,
+                                      std::shared_ptr<ServiceOrderCaseUploadGate> released)
 {
     auto self = selfPtr(this);
     auto reading = readPickedFile(file.path, m_uploadLimit);
@@ -496,6 +559,7 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::sendFile(Picked
         co_return AppLocalizations::current().serviceOrderCaseImageTooLarge(uploadLimitText(m_uploadLimit));
     if (!read.bytes)
         co_return failureText(read.error);
+    const QDateTime sentAt = appClock().nowUtc();
     std::exception_ptr failure;
     try {
         auto sending = m_repository.uploadAsset(assetUid, *read.bytes, m_user.tenantUid);
@@ -508,10 +572,12 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::sendFile(Picked
         co_return exceptionMessage(failure);
     // The asset holding a file of the bytes' size has it.
     const QString size = QString::number(read.bytes->size());
-    auto judging = stepLandedAfterLostAnswer([assetUid, size](const QList<ServiceOrderAsset>& assets) {
-        return std::any_of(assets.begin(), assets.end(),
-                           [&](const ServiceOrderAsset& a) { return a.assetUid == assetUid && a.size == size; });
-    });
+    auto judging = stepLandedAfterLostAnswer(
+        [assetUid, size](const QList<ServiceOrderAsset>& assets) {
+            return std::any_of(assets.begin(), assets.end(),
+                               [&](const ServiceOrderAsset& a) { return a.assetUid == assetUid && a.size == size; });
+        },
+        file.name(), sentAt, released);
     if (co_await std::move(judging))
         co_return std::nullopt;
     co_return exceptionMessage(failure);

@@ -5,11 +5,13 @@
 // customer-visible flag and removals. Only the pictures in view are downloaded and kept.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +58,9 @@ struct ServiceOrderCaseImagesState {
     AsyncState<> removal{};
     AsyncState<> upload{};
     QList<ServiceOrderCaseImageProblem> uploadProblems{};
+    // Pictures whose step's answer was lost and that wait on their own while it may land; the
+    // others of their batch go on.
+    QStringList waitingUploads{};
 
     int shownIndex() const;
     std::optional<ServiceOrderAsset> shownAsset() const;
@@ -130,8 +135,18 @@ private:
     // looked at until the write may have landed. True when the read shows it landed.
     QCoro::Task<bool> landedAfterLostAnswer(QList<ServiceOrderAsset> before);
     // The same for a step of an upload, which waits: true once the images show landed() (read back
-    // at once, else looked at while the step may land), false when its time has passed.
-    QCoro::Task<bool> stepLandedAfterLostAnswer(std::function<bool(const QList<ServiceOrderAsset>&)> landed);
+    // at once, else looked at while the step may land), false when its time has passed or the
+    // cubit closed (the time from sentAt, when the step went). While it waits the picture is listed as waiting and released opens, so that
+    // its batch goes on.
+    QCoro::Task<bool> stepLandedAfterLostAnswer(std::function<bool(const QList<ServiceOrderAsset>&)> landed,
+                                                QString fileName, QDateTime sentAt,
+                                                std::shared_ptr<ServiceOrderCaseUploadGate> released);
+    // One look of a waiting step: the images read and shown when they changed.
+    static QCoro::Task<LandingSeen> lookForStep(std::weak_ptr<ServiceOrderCaseImagesCubit> weak,
+                                                std::function<bool(const QList<ServiceOrderAsset>&)> landed);
+    // One picture of a batch from its create to its file; released opens when it ends or waits.
+    QCoro::Task<void> uploadOne(PickedFile file, QString assetUid,
+                                std::shared_ptr<ServiceOrderCaseUploadGate> released);
     // Sends one change of an asset and reads the images again: none once written, else the
     // failure's text after `undo` and the write's end are shown (and the images read again when
     // the asset has gone).
@@ -142,9 +157,12 @@ private:
     QCoro::Task<void> uploadBatch(QList<PickedFile> files, std::shared_ptr<ServiceOrderCaseUploadGate> before,
                                   std::shared_ptr<ServiceOrderCaseUploadGate> done);
     // The problem of the file, none when it reached the case.
-    QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> upload(PickedFile file, QString assetUid);
-    QCoro::Task<std::optional<QString>> create(PickedFile file, QString assetUid);
-    QCoro::Task<std::optional<QString>> sendFile(PickedFile file, QString assetUid);
+    QCoro::Task<std::optional<ServiceOrderCaseImageProblem>>
+    upload(PickedFile file, QString assetUid, std::shared_ptr<ServiceOrderCaseUploadGate> released);
+    QCoro::Task<std::optional<QString>> create(PickedFile file, QString assetUid,
+                                               std::shared_ptr<ServiceOrderCaseUploadGate> released);
+    QCoro::Task<std::optional<QString>> sendFile(PickedFile file, QString assetUid,
+                                                 std::shared_ptr<ServiceOrderCaseUploadGate> released);
     QCoro::Task<void> discard(QString assetUid);
     QCoro::Task<std::optional<QString>> rereadAfterUncertainRemoval(QString assetUid, std::exception_ptr failure);
     bool isGridWhenShown(const QString& shownUid) const { return !shownUid.isEmpty() && state().isGrid; }
@@ -162,8 +180,13 @@ private:
     std::shared_ptr<ServiceOrderCaseUploadGate> m_chainTail;
     int m_batchCount = 0;
     LandingLook m_landingLook;
-    // Opened when the look an upload step waits on ends, or the cubit closes.
-    std::shared_ptr<ServiceOrderCaseUploadGate> m_landingGate;
+    // The looks of the upload steps that wait, each with the gate opened when it ends or the cubit
+    // closes.
+    struct StepWait {
+        std::shared_ptr<LandingLook> look;
+        std::shared_ptr<ServiceOrderCaseUploadGate> ended;
+    };
+    QList<StepWait> m_stepWaits;
 };
 
 // Whether a refusal says the asset is gone.

@@ -59,6 +59,7 @@ constexpr char32_t kImagesPdfGlyph = 0xE415;
 constexpr char32_t kImagesFileGlyph = 0xE24D;
 constexpr char32_t kImagesRefreshGlyph = 0xE5D5;
 const QColor kImagesRed = warningRed();
+const QColor kImagesAmber = noticeAmberText();
 
 QLabel* imagesGlyph(char32_t glyph, int size, const QColor& color)
 {
@@ -673,8 +674,16 @@ void ServiceOrderCaseImagesView::renderProblems(const ServiceOrderCaseImagesStat
         line->setObjectName(QStringLiteral("ServiceOrderCaseImagesProblem"));
         m_problemsLayout->addWidget(line);
     }
-    m_problems->setVisible(!s.uploadProblems.isEmpty());
-    if (!s.uploadProblems.isEmpty()) {
+    for (const QString& waiting : s.waitingUploads) {
+        auto* line = new ServiceOrderIntakeCautionLineWidget(
+            waiting + QStringLiteral(": ") + AppLocalizations::current().serviceOrderCaseImageWaiting(), kImagesAmber,
+            ViewGlyph::info);
+        line->setObjectName(QStringLiteral("ServiceOrderCaseImagesWaiting"));
+        m_problemsLayout->addWidget(line);
+    }
+    const bool anyLine = !s.uploadProblems.isEmpty() || !s.waitingUploads.isEmpty();
+    m_problems->setVisible(anyLine);
+    if (anyLine) {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const int cap = screen ? screen->availableGeometry().height() / 5 : 144;
         m_problems->setMaximumHeight(cap);

@@ -61,12 +61,14 @@ QCoro::Task<void> sendServicePaper(ServiceRepository service, std::optional<QLis
 }
 
 // After each try the case is read again (its log shows what went); a try whose outcome is unknown
-// leaves its address with the viewer, which opens locked on it next time.
+// leaves its address with the viewer, which opens locked on it next time, and the case follows its
+// message log while the e-mail may still go.
 QCoro::Task<void> sendServicePaperThenReread(ServiceRepository service, std::optional<QList<QString>> photos,
                                              QString address, QString serviceOrderUid, QString storeUid,
                                              QString tenantUid, ServiceOrderDocumentTypeENUM type,
                                              std::function<void(const QString&)> onUnknownAddress,
-                                             std::function<void()> onCaseReread)
+                                             std::function<void()> onCaseReread, std::function<void()> onCaseAnswerLost,
+                                             std::function<void(bool mayHaveGone)> onOutcome)
 {
     std::exception_ptr failure;
     try {
@@ -76,11 +78,15 @@ QCoro::Task<void> sendServicePaperThenReread(ServiceRepository service, std::opt
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && serviceSendWithoutUidOutcomeIsUnknown(failure) && onUnknownAddress)
+    const bool unknown = failure && serviceSendWithoutUidOutcomeIsUnknown(failure);
+    if (unknown && onUnknownAddress)
         onUnknownAddress(address);
+    if (onOutcome && (unknown || !failure))
+        onOutcome(unknown);
     // Once the dialog has shown the outcome.
-    if (onCaseReread)
-        QMetaObject::invokeMethod(qApp, onCaseReread, Qt::QueuedConnection);
+    const std::function<void()> reread = unknown && onCaseAnswerLost ? onCaseAnswerLost : onCaseReread;
+    if (reread)
+        QMetaObject::invokeMethod(qApp, reread, Qt::QueuedConnection);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -134,9 +140,10 @@ std::optional<QString> paperEmailRefusal(const SendEmailState& s)
 ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_ptr<SendEmailCubit> cubit,
                                                                    QString customerEmail, QString initialText,
                                                                    std::optional<QString> topCaution,
-                                                                   std::function<void()> onClose, QWidget* parent)
+                                                                   std::function<void()> onClose,
+                                                                   std::function<bool()> asksFirst, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_customerEmail(std::move(customerEmail)),
-      m_onClose(std::move(onClose))
+      m_onClose(std::move(onClose)), m_asksFirst(std::move(asksFirst))
 {
     setObjectName(QStringLiteral("ServiceOrderPaperEmailForm"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -223,6 +230,12 @@ void ServiceOrderPaperEmailFormWidget::submit()
     EmailCreateFormData data = s.formData;
     data.recipientEmail = m_field->text().trimmed();
     m_cubit->onFormDataChanged(std::move(data));
+    if (m_asksFirst && m_asksFirst()) {
+        const AppLocalizations& l = AppLocalizations::current();
+        askThenSendAgain(this, l.sendEmail(), l.sendEmailAgainAfterLostAnswer(),
+                         [cubit = m_cubit] { return cubit->onSendEmail(); });
+        return;
+    }
     spawn(m_cubit->onSendEmail(), QStringLiteral("service paper e-mail"));
 }
 
@@ -270,9 +283,9 @@ void ServiceOrderPaperEmailFormWidget::render()
 ServiceOrderPaperEmailView::ServiceOrderPaperEmailView(std::shared_ptr<SendEmailCubit> cubit,
                                                        std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                        bool messagesPaused, std::function<void()> onClose,
-                                                       QWidget* parent)
+                                                       std::function<bool()> asksFirst, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_caseCubit(std::move(caseCubit)), m_paused(messagesPaused),
-      m_onClose(std::move(onClose))
+      m_onClose(std::move(onClose)), m_asksFirst(std::move(asksFirst))
 {
     setObjectName(QStringLiteral("ServiceOrderPaperEmail"));
     m_column = new QVBoxLayout(this);
@@ -375,7 +388,7 @@ void ServiceOrderPaperEmailView::rebuild()
     if (!s.locked && c.serviceSettings.isError())
         topCaution = failureText(c.serviceSettings.error);
     const QString initial = s.locked ? s.formData.recipientEmail : customerEmail;
-    m_form = new ServiceOrderPaperEmailFormWidget(m_cubit, customerEmail, initial, topCaution, close);
+    m_form = new ServiceOrderPaperEmailFormWidget(m_cubit, customerEmail, initial, topCaution, close, m_asksFirst);
     column->addWidget(m_form);
     QPointer<ServiceOrderPaperEmailFormWidget> form(m_form);
     const bool unknown = s.locked;
@@ -414,9 +427,22 @@ ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoU
     // The paper with its photos, to the request's one recipient.
     SendEmailTask send = [service = caseCubit->serviceRepository(), photos, serviceOrderUid = c.serviceOrderUid,
                           storeUid = s.storeUid, tenantUid = user.tenantUid, type,
-                          onUnknownAddress = std::move(onUnknownAddress), reread](EmailNotificationRequest request) {
+                          onUnknownAddress = std::move(onUnknownAddress), reread,
+                          weakCase](EmailNotificationRequest request) {
+        // The case and its log as they were before this try.
+        std::function<void()> answerLost;
+        if (const auto held = weakCase.lock())
+            answerLost = [weakCase, before = held->seen()] {
+                if (const auto c = weakCase.lock(); c && !c->isClosed())
+                    spawn(c->onWriteAnswerLost(before), QStringLiteral("service paper e-mail lost"));
+            };
+        auto remember = [weakCase, type](bool mayHaveGone) {
+            if (const auto c = weakCase.lock())
+                c->setPaperEmailMayHaveGone(type, mayHaveGone);
+        };
         return sendServicePaperThenReread(service, photos, request.recepients.value(0).trimmed(), serviceOrderUid,
-                                          storeUid, tenantUid, type, onUnknownAddress, reread);
+                                          storeUid, tenantUid, type, onUnknownAddress, reread, std::move(answerLost),
+                                          std::move(remember));
     };
     SendEmailRules rules;
     if (!paused) {
@@ -439,12 +465,20 @@ ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoU
     options.successText = [](const SendEmailState& sent) {
         return AppLocalizations::current().serviceOrderPaperSent(sent.formData.recipientEmail);
     };
-    options.content = [caseCubit, paused](std::shared_ptr<SendEmailCubit> sending) {
+    options.content = [caseCubit, paused, weakCase, type](std::shared_ptr<SendEmailCubit> sending) {
         auto shown = std::make_shared<QPointer<QWidget>>();
-        auto* view = new ServiceOrderPaperEmailView(sending, caseCubit, paused, [shown] {
-            if (*shown)
-                closeDialogOf(*shown);
-        });
+        // An e-mail of this paper sent from an earlier view whose answer was lost.
+        auto asksFirst = [weakCase, type] {
+            const auto c = weakCase.lock();
+            return c && c->paperEmailMayHaveGone(type);
+        };
+        auto* view = new ServiceOrderPaperEmailView(
+            sending, caseCubit, paused,
+            [shown] {
+                if (*shown)
+                    closeDialogOf(*shown);
+            },
+            asksFirst);
         *shown = view;
         QPointer<ServiceOrderPaperEmailView> guard(view);
         return SendEmailContent{view, [guard] {

@@ -33,7 +33,7 @@ class ServiceOrderPaperEmailFormWidget : public QWidget {
 public:
     ServiceOrderPaperEmailFormWidget(std::shared_ptr<SendEmailCubit> cubit, QString customerEmail, QString initialText,
                                      std::optional<QString> topCaution, std::function<void()> onClose,
-                                     QWidget* parent = nullptr);
+                                     std::function<bool()> asksFirst = {}, QWidget* parent = nullptr);
 
     void submit();
     void render();
@@ -47,6 +47,8 @@ private:
     std::shared_ptr<SendEmailCubit> m_cubit;
     QString m_customerEmail;
     std::function<void()> m_onClose;
+    // Whether a send asks first (an earlier send's answer was lost).
+    std::function<bool()> m_asksFirst;
     std::optional<QString> m_submitRefusal;
     GlobalTextFieldWidget* m_field = nullptr;
     QLabel* m_note = nullptr;
@@ -62,9 +64,11 @@ private:
 class ServiceOrderPaperEmailView : public QWidget {
     Q_OBJECT
 public:
-    // onClose ends the dialog without sending; a sent e-mail ends it through the frame.
+    // onClose ends the dialog without sending; a sent e-mail ends it through the frame; asksFirst
+    // tells whether a send asks the user first.
     ServiceOrderPaperEmailView(std::shared_ptr<SendEmailCubit> cubit, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                               bool messagesPaused, std::function<void()> onClose, QWidget* parent = nullptr);
+                               bool messagesPaused, std::function<void()> onClose, std::function<bool()> asksFirst = {},
+                               QWidget* parent = nullptr);
 
     ServiceOrderPaperEmailFormWidget* form() const { return m_form; }
     // The reason view's close button, null when none shows.
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<ServiceOrderCaseCubit> m_caseCubit;
     bool m_paused = false;
     std::function<void()> m_onClose;
+    std::function<bool()> m_asksFirst;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     QString m_shape;

@@ -197,7 +197,8 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
                     ViewStyles::BoxLook().bordered(ViewStyles::translucent(palette.divider)).rounded(6));
     m_cubit = std::make_shared<ServiceOrderCaseSecretsCubit>(
         std::move(user), std::move(serviceRepository), std::move(tenantRepository), m_args.serviceOrderUid,
-        m_args.storeUid, m_args.isPinRequired, m_args.isPinLearned, m_args.onCaseReread, m_args.onPinLearned);
+        m_args.storeUid, m_args.isPinRequired, m_args.isPinLearned, m_args.onCaseReread, m_args.onPinLearned,
+        m_args.onCaseAnswerLost);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
@@ -268,6 +269,10 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(
             a.onPinLearned = [weak] {
                 if (auto c = weak.lock())
                     c->onSecretPinLearned();
+            };
+            a.onCaseAnswerLost = [weak] {
+                if (auto c = weak.lock())
+                    spawn(c->onWriteAnswerLost(c->seen()), kSecretsBoxLog);
             };
             a.onHoldsSecret = std::move(onHoldsSecret);
             a.accountsFields = std::move(accountsFields);

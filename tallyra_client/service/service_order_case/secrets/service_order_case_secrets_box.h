@@ -79,6 +79,8 @@ public:
         bool isPinLearned = false;
         std::function<void()> onCaseReread{};
         std::function<void()> onPinLearned{};
+        // After a reveal whose answer was lost.
+        std::function<void()> onCaseAnswerLost{};
         // Whether the case holds any secret, told when a loaded list changes that.
         std::function<void(bool)> onHoldsSecret{};
         QList<ServiceOrderCaseAccountsField> accountsFields{};

@@ -64,11 +64,13 @@ ServiceOrderCaseSecretsCubit::ServiceOrderCaseSecretsCubit(TallyraUser user, Ser
                                                            TenantRepository tenantRepository, QString serviceOrderUid,
                                                            QString storeUid, bool isPinRequired, bool isPinLearned,
                                                            std::function<void()> onCaseReread,
-                                                           std::function<void()> onPinLearned)
+                                                           std::function<void()> onPinLearned,
+                                                           std::function<void()> onCaseAnswerLost)
     : Cubit(ServiceOrderCaseSecretsState{isPinRequired, isPinLearned}), m_user(std::move(user)),
       m_service(std::move(serviceRepository)), m_tenant(std::move(tenantRepository)),
       m_serviceOrderUid(std::move(serviceOrderUid)), m_storeUid(std::move(storeUid)),
-      m_onCaseReread(std::move(onCaseReread)), m_onPinLearned(std::move(onPinLearned))
+      m_onCaseReread(std::move(onCaseReread)), m_onPinLearned(std::move(onPinLearned)),
+      m_onCaseAnswerLost(std::move(onCaseAnswerLost))
 {}
 
 ServiceOrderCaseSecretsCubit::~ServiceOrderCaseSecretsCubit() { m_keys.retire(); }
@@ -251,6 +253,9 @@ QCoro::Task<ServiceOrderCaseSecretRevealOutcome> ServiceOrderCaseSecretsCubit::o
         }
         emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                               pin ? AsyncState<>::idle() : AsyncState<>::failed(text)));
+        // Nothing is revealed again by itself: the user asks once more.
+        if (isWriteOutcomeUnknown(failure) && m_onCaseAnswerLost)
+            m_onCaseAnswerLost();
         co_return ServiceOrderCaseSecretRevealOutcome{ServiceOrderCaseSecretRevealResultENUM::failed, text};
     }
     if (!isClosed()) {

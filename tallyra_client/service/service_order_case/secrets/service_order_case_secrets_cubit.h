@@ -75,7 +75,7 @@ public:
     ServiceOrderCaseSecretsCubit(TallyraUser user, ServiceRepository serviceRepository,
                                  TenantRepository tenantRepository, QString serviceOrderUid, QString storeUid,
                                  bool isPinRequired, bool isPinLearned, std::function<void()> onCaseReread,
-                                 std::function<void()> onPinLearned);
+                                 std::function<void()> onPinLearned, std::function<void()> onCaseAnswerLost = {});
     ~ServiceOrderCaseSecretsCubit() override;
 
     QCoro::Task<void> onInit();
@@ -111,6 +111,8 @@ private:
     QString m_storeUid;
     std::function<void()> m_onCaseReread;
     std::function<void()> m_onPinLearned;
+    // A reveal whose answer was lost may have logged the view: the case follows its log.
+    std::function<void()> m_onCaseAnswerLost;
     ServiceIntakeIdempotencyKeys m_keys;
     TimerHandle m_hideTimer;
     int m_listGeneration = 0;

@@ -507,7 +507,10 @@ QCoro::Task<void> ServiceOrderCaseCubit::onCaseWritten()
     co_await std::move(reread);
 }
 
-ServiceOrderCaseSeen ServiceOrderCaseCubit::seen() const { return {state().serviceOrder.data, state().events.data}; }
+ServiceOrderCaseSeen ServiceOrderCaseCubit::seen() const
+{
+    return {state().serviceOrder.data, state().events.data, state().notifications.data};
+}
 
 QCoro::Task<ServiceOrderCaseSeen> ServiceOrderCaseCubit::readSeen() const
 {
@@ -515,7 +518,10 @@ QCoro::Task<ServiceOrderCaseSeen> ServiceOrderCaseCubit::readSeen() const
     ServiceOrder serviceOrder = co_await std::move(caseRead);
     auto eventsRead = m_service.listAllServiceOrderEvents(m_serviceOrderUid, state().storeUid, m_user.tenantUid);
     QList<ServiceEvent> events = co_await std::move(eventsRead);
-    co_return ServiceOrderCaseSeen{std::move(serviceOrder), std::move(events)};
+    auto messagesRead =
+        m_service.listAllServiceOrderNotifications(m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+    QList<Notification> notifications = co_await std::move(messagesRead);
+    co_return ServiceOrderCaseSeen{std::move(serviceOrder), std::move(events), std::move(notifications)};
 }
 
 QCoro::Task<void> ServiceOrderCaseCubit::onWriteAnswerLost(ServiceOrderCaseSeen before)

@@ -33,10 +33,11 @@ namespace tallyra {
 
 class ServiceOrderStatusChangeKeys;
 
-// The case and its log as last read: what a write of the case changes.
+// The case, its log and its messages as last read: what a write of the case changes.
 struct ServiceOrderCaseSeen {
     std::optional<ServiceOrder> serviceOrder{};
     std::optional<QList<ServiceEvent>> events{};
+    std::optional<QList<Notification>> notifications{};
 
     bool operator==(const ServiceOrderCaseSeen&) const = default;
 };
@@ -99,6 +100,18 @@ public:
     const std::optional<ServiceOrderCaseNoteDraft>& noteDraft() const { return m_noteDraft; }
     void setNoteDraft(std::optional<ServiceOrderCaseNoteDraft> draft) { m_noteDraft = std::move(draft); }
     const std::optional<ServiceOrderCaseMessageDraft>& messageDraft() const { return m_messageDraft; }
+    // Whether an e-mail of the paper was sent and its answer lost: the next send asks first.
+    bool paperEmailMayHaveGone(ServiceOrderDocumentTypeENUM type) const
+    {
+        return m_paperEmailsMayHaveGone.contains(int(type));
+    }
+    void setPaperEmailMayHaveGone(ServiceOrderDocumentTypeENUM type, bool mayHaveGone)
+    {
+        if (mayHaveGone)
+            m_paperEmailsMayHaveGone.insert(int(type));
+        else
+            m_paperEmailsMayHaveGone.remove(int(type));
+    }
     void setMessageDraft(std::optional<ServiceOrderCaseMessageDraft> draft) { m_messageDraft = std::move(draft); }
 
     const TallyraUser& user() const { return m_user; }
@@ -174,6 +187,7 @@ private:
     bool m_pinLearned = false;
     std::optional<ServiceOrderCaseNoteDraft> m_noteDraft;
     std::optional<ServiceOrderCaseMessageDraft> m_messageDraft;
+    QSet<int> m_paperEmailsMayHaveGone;
 };
 
 } // namespace tallyra

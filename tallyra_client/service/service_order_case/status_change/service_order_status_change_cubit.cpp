@@ -1,5 +1,7 @@
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 
+#include <algorithm>
+
 #include "core/diagnostics/exception_message.h"
 #include "core/state/wait_for_all.h"
 #include "data/repository/exceptions.h"
@@ -272,25 +274,51 @@ ServiceOrderStatusChangeCubit::onChecklistsSubmitted(QList<ServiceOrderChecklist
         } catch (...) {
             failure = std::current_exception();
         }
-        // A retry whose first attempt landed is refused for its uid: it is on the case.
+        // A retry whose first attempt landed is refused for its uid: it is on the case. A lost answer
+        // has been read back from the case's log by the uid (the repository's create under it).
         if (failure && !isDuplicateUidError(failure)) {
             const QString text = exceptionMessage(failure);
             publish([&](ServiceOrderStatusChangeState& s) {
                 s.checklistWrite = AsyncState<>::failed(text);
                 s.checklistErrors.insert(uid, text);
             });
+            // Not there yet, it may still land: the log is looked at meanwhile; nothing is sent again.
+            if (isWriteOutcomeUnknown(failure) && !isClosed())
+                lookUntilChangedWhileOpen<bool>(
+                    *this, m_checklistLook, false,
+                    [key](ServiceOrderStatusChangeCubit& c) { return c.checklistLogged(key); },
+                    [uid, outcome = submission.outcome](ServiceOrderStatusChangeCubit& c, bool) {
+                        c.checklistLanded(uid, outcome);
+                        c.publish([](ServiceOrderStatusChangeState& s) {
+                            if (s.checklistErrors.isEmpty() && !s.checklistWrite.isInProgress())
+                                s.checklistWrite = AsyncState<>::complete();
+                        });
+                    });
             co_return;
         }
-        m_keys->checklist(uid).retire();
-        m_keys->landedOutcomes.insert(uid, submission.outcome);
-        if (uid.isEmpty())
-            ++m_keys->intakeWriteCount;
-        publish([&](ServiceOrderStatusChangeState& s) {
-            s.landedChecklists.insert(uid, submission.outcome);
-            s.checklistErrors.remove(uid);
-        });
+        checklistLanded(uid, submission.outcome);
     }
     publish([](ServiceOrderStatusChangeState& s) { s.checklistWrite = AsyncState<>::complete(); });
+}
+
+QCoro::Task<bool> ServiceOrderStatusChangeCubit::checklistLogged(QString serviceEventUid)
+{
+    auto reading = m_repository.listAllServiceOrderEvents(m_serviceOrderUid, m_user.storeUid, m_user.tenantUid);
+    const QList<ServiceEvent> events = co_await std::move(reading);
+    co_return std::any_of(events.begin(), events.end(),
+                          [&](const ServiceEvent& e) { return e.serviceEventUid == serviceEventUid; });
+}
+
+void ServiceOrderStatusChangeCubit::checklistLanded(const QString& uid, ServiceChecklistOutcomeENUM outcome)
+{
+    m_keys->checklist(uid).retire();
+    m_keys->landedOutcomes.insert(uid, outcome);
+    if (uid.isEmpty())
+        ++m_keys->intakeWriteCount;
+    publish([&](ServiceOrderStatusChangeState& s) {
+        s.landedChecklists.insert(uid, outcome);
+        s.checklistErrors.remove(uid);
+    });
 }
 
 QCoro::Task<AsyncState<Order>> ServiceOrderStatusChangeCubit::onSalesOrderCreated()
@@ -368,6 +396,7 @@ QCoro::Task<AsyncState<Order>> ServiceOrderStatusChangeCubit::onSalesOrderCreate
 void ServiceOrderStatusChangeCubit::close()
 {
     m_saleLook.stop();
+    m_checklistLook.stop();
     Cubit::close();
 }
 

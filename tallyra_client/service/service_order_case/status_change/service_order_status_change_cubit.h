@@ -129,6 +129,10 @@ private:
     template <class T, class Read>
     QCoro::Task<void> readField(AsyncData<T> ServiceOrderStatusChangeState::*field, Read read);
     void publish(const std::function<void(ServiceOrderStatusChangeState&)>& change);
+    // Whether the case's log holds the entry of the uid.
+    QCoro::Task<bool> checklistLogged(QString serviceEventUid);
+    // The checklist of the job type (none: the intake's) is on the case.
+    void checklistLanded(const QString& uid, ServiceChecklistOutcomeENUM outcome);
 
     std::shared_ptr<ServiceOrderStatusChangeKeys> m_keys;
     QString m_serviceOrderUid;
@@ -139,6 +143,7 @@ private:
     SingleFlight m_jobTypesRead;
     SingleFlight m_storesRead;
     LandingLook m_saleLook;
+    LandingLook m_checklistLook;
     // The sales orders the look read last.
     std::optional<QList<Order>> m_lookedSales;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "core/state/spawn.h"
 #include "http/http_exceptions.h"
 #include "service/service_order_case/images/service_order_case_images_cubit.h"
 #include "service/service_order_case/images/service_order_case_images_rules.h"
@@ -319,6 +320,55 @@ TEST_F(ServiceOrderCaseImagesCubitTest, ATimedOutCreateIsReadBackNotSentAgainAnd
     EXPECT_EQ(sentTo("POST", assetPath(createdUid(0))).size(), 1);
     EXPECT_TRUE(cubit->state().uploadProblems.isEmpty());
     EXPECT_EQ(sentMethod("DELETE", kCaseAssets).size(), 0);
+}
+
+// A picture whose create's answer was lost and that the case does not list yet waits on its own:
+// the next picture of its batch goes meanwhile. It ends once the case lists it (its bytes then go
+// once) or when the controller closes (nothing more goes for it).
+TEST_F(ServiceOrderCaseImagesCubitTest, APictureWhoseCreateMayStillLandWaitsOnItsOwnWhileTheNextOneIsSent)
+{
+    for (const bool lands : {true, false}) {
+        SCOPED_TRACE(lands ? "it lands" : "the controller closes");
+        client = std::make_shared<RecordingClient>();
+        client->answer = RecordingClient::respond(200, assetAnswer(QStringLiteral("any")));
+        auto cubit = made({});
+        client->scriptFailure("POST", kCaseAssets, std::make_exception_ptr(RequestTimedOutException()));
+        bool listed = false;
+        rereadWith = [&]() -> std::optional<QList<ServiceOrderAsset>> {
+            QList<ServiceOrderAsset> out;
+            if (listed) {
+                ServiceOrderAsset held;
+                held.assetUid = createdUid(0);
+                held.name = QStringLiteral("a.jpg");
+                out.append(held);
+            }
+            return out;
+        };
+        spawn(cubit->onFilesAdded({file("a.jpg", "aaa"), file("b.jpg", "bbb")}));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return sentTo("POST", kCaseAssets).size() == 2 && sentTo("POST", assetPath(createdUid(1))).size() == 1;
+            },
+            10000))
+            << "the second picture goes while the first one waits";
+        EXPECT_EQ(cubit->state().waitingUploads, QStringList{QStringLiteral("a.jpg")});
+        EXPECT_TRUE(test::pumpUntil([&] { return !cubit->state().isUploading(); })) << "the batch ends without it";
+        EXPECT_TRUE(sentTo("POST", assetPath(createdUid(0))).isEmpty());
+        listed = true;
+        if (lands) {
+            ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().waitingUploads.isEmpty(); }, 10000));
+            EXPECT_TRUE(test::pumpUntil([&] { return sentTo("POST", assetPath(createdUid(0))).size() == 1; }))
+                << "its bytes go once the case lists it";
+            EXPECT_TRUE(cubit->state().uploadProblems.isEmpty());
+        } else {
+            cubit->close();
+            test::pumpEvents(LandingLook::kLookMs + 500);
+            EXPECT_TRUE(sentTo("POST", assetPath(createdUid(0))).isEmpty()) << "nothing more after close()";
+        }
+        EXPECT_EQ(sentTo("POST", kCaseAssets).size(), 2) << "no create sent again";
+        cubit->close();
+        rereadWith = {};
+    }
 }
 
 TEST_F(ServiceOrderCaseImagesCubitTest, AnUnreadableFileIsAProblemAndItsRecordIsDeleted)

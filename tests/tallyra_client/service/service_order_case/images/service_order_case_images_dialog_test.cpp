@@ -3,7 +3,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,10 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/keyboard/key_router.h"
+#include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/images/service_order_case_images_cubit.h"
 #include "service/service_order_case/images/service_order_case_images_dialog.h"
 #include "service/service_order_case/images/service_order_case_images_grid.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -210,6 +216,64 @@ TEST_F(ServiceOrderCaseImagesViewTest, AnEmptyCaseFocusesThePickerAndUploadProbl
     // The picker was made anew, its list empty.
     EXPECT_TRUE(view->picker()->files().isEmpty());
     shot(QStringLiteral("case_images_upload_problems"));
+}
+
+// A picture whose create's answer was lost waits on its own under the picker, named, while the next
+// one is sent; the line goes once the case lists it.
+TEST_F(ServiceOrderCaseImagesViewTest, APictureWhoseAnswerWasLostIsShownWaitingUntilTheCaseListsIt)
+{
+    open({}, false);
+    QTemporaryDir dir;
+    QList<PickedFile> picked;
+    for (const char* name : {"front.jpg", "back.jpg"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+        picked.append(PickedFile{path, QStringLiteral("image/jpeg")});
+    }
+    // Every other call answers with an asset record.
+    client->answer =
+        RecordingClient::respond(200,
+                                 QByteArray::fromStdString(api::Json{{"assetUid", "any"},
+                                                                     {"name", "x.jpg"},
+                                                                     {"description", ""},
+                                                                     {"isPublic", false},
+                                                                     {"customerVisible", false},
+                                                                     {"publicUrl", ""},
+                                                                     {"mimeType", "image/jpeg"},
+                                                                     {"size", "4"},
+                                                                     {"createdBy", "u-1"},
+                                                                     {"createdAt", "2026-03-02T09:15:00.000Z"},
+                                                                     {"lastModifiedBy", "u-1"},
+                                                                     {"lastModifiedAt", "2026-03-02T09:15:00.000Z"}}
+                                                               .dump()));
+    client->scriptFailure("POST", "/tenants/tenant-1/assets", std::make_exception_ptr(RequestTimedOutException()));
+    rereadAssets = QList<ServiceOrderAsset>{};
+    view->picker()->onFilesAdded(picked);
+    const auto waitingLine = [&]() -> ServiceOrderIntakeCautionLineWidget* {
+        for (auto* w : view->problems()->findChildren<ServiceOrderIntakeCautionLineWidget*>(
+                 QStringLiteral("ServiceOrderCaseImagesWaiting")))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().upload.isComplete() && waitingLine() != nullptr; }));
+    test::settle();
+    EXPECT_EQ(cubit->state().waitingUploads, QStringList{QStringLiteral("front.jpg")}) << "the next one went";
+    EXPECT_TRUE(view->problems()->isVisible());
+    const QString text = waitingLine()->textLabel()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("front.jpg: "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(AppLocalizations::current().serviceOrderCaseImageWaiting()));
+    shot(QStringLiteral("case_images_upload_waiting"));
+    // The case lists it: its line goes.
+    const QString uid = QJsonDocument::fromJson(client->sent.first().bodyText().value_or(QString()).toUtf8())
+                            .object()
+                            .value(QStringLiteral("assetUid"))
+                            .toString();
+    rereadAssets =
+        QList<ServiceOrderAsset>{viewAsset(uid, QStringLiteral("front.jpg"), QStringLiteral("image/jpeg"), false)};
+    EXPECT_TRUE(test::pumpUntil([&] { return waitingLine() == nullptr; }, 10000));
 }
 
 TEST_F(ServiceOrderCaseImagesViewTest, EnteringTheGridFromTheFortiethOfSixtyCentresItsRowAndFocusesItsTile)
