@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -129,6 +130,7 @@
 #include "features/till/cash_withdrawal/till_cash_withdrawal_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "service/service_inbox/service_inbox_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/images/service_order_case_images_cubit.h"
@@ -157,6 +159,7 @@
 #include "standin/areas/orders.h"
 #include "standin/areas/receipt_copies.h"
 #include "standin/areas/settlements.h"
+#include "standin/error_texts.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -195,7 +198,9 @@ constexpr int kLateMs = 2500;
 // Long enough for a late call to land and the next look to find it.
 constexpr int kRecoveryMs = 15000;
 
-enum class Fault { refuse, lost, silent, late, damaged };
+// repeatRefused: what a repeat gets when an earlier try under its uid landed and its answer was
+// lost: the record is there, and the send is refused with 409 "ErrDuplicatePrimaryKey".
+enum class Fault { refuse, lost, silent, late, damaged, repeatRefused };
 enum class Kind {
     cashPayment,
     terminalPayment,
@@ -381,6 +386,8 @@ const char* nameOf(Fault f)
         return "late";
     case Fault::damaged:
         return "damaged";
+    case Fault::repeatRefused:
+        return "repeatRefused";
     }
     return "";
 }
@@ -1242,6 +1249,43 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
 
+// The stand-in's own words for a repeated uid.
+standin::RefusalText duplicateRefusal(const QString& uid)
+{
+    return standin::refusalText("A record with the uid %1 exists already", uid);
+}
+
+// The texts on screen that show a duplicate refusal: its code, or its words in any of the
+// languages, whatever the uid.
+QStringList shownDuplicateRefusals()
+{
+    const QString mark = QStringLiteral("\u00a7");
+    QStringList words{QStringLiteral("ErrDuplicatePrimaryKey")};
+    for (const char* language : {"da", "de", "en", "fi", "nb", "nn", "sv"}) {
+        const QString text = duplicateRefusal(mark).in(QString::fromLatin1(language));
+        for (const QString& part : text.split(mark, Qt::SkipEmptyParts))
+            words << part.trimmed();
+    }
+    QStringList out;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!w->isVisible())
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        else if (auto* banner = dynamic_cast<BannerView*>(w))
+            text = banner->text();
+        else
+            text = w->toolTip();
+        for (const QString& word : words)
+            if (!word.isEmpty() && text.contains(word, Qt::CaseInsensitive))
+                out << text;
+    }
+    return out;
+}
+
 standin::RouteFault routeFault(Fault f)
 {
     using K = standin::RouteFault::Kind;
@@ -1263,6 +1307,13 @@ standin::RouteFault routeFault(Fault f)
         break;
     case Fault::damaged:
         r.kind = K::Damaged;
+        break;
+    case Fault::repeatRefused:
+        r.kind = K::Status;
+        r.status = 409;
+        r.code = QStringLiteral("ErrDuplicatePrimaryKey");
+        r.message =
+            duplicateRefusal(QStringLiteral("faults-repeated-uid")).in(LocalizationScope::instance().appLanguageCode());
         break;
     }
     return r;
@@ -1441,6 +1492,28 @@ protected:
         return false;
     }
 
+    // A refused payment shows its error, and the seller may leave it.
+    void leavesRefusedPayment()
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+        ASSERT_TRUE(pressGoBack()) << "a refused payment may be left";
+        ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentProcessingView")); }, 10000));
+    }
+    // A payment whose outcome is not known yet runs until ended() while the seller tries to go back,
+    // with the button when offered and with Esc: no way back meanwhile.
+    void paymentRunsToItsEnd(const std::function<bool()>& ended)
+    {
+        bool wentBack = false;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                if (pressGoBack())
+                    wentBack = true;
+                return wentBack || ended();
+            },
+            kRecoveryMs));
+        EXPECT_FALSE(wentBack) << "no way back while the payment may still run";
+    }
+
     void payOnce(Fault fault, PaymentMethodCodeENUM code, const char* settlementCode,
                  QList<QPair<PaymentMethodParameter, QString>> params = {})
     {
@@ -1449,23 +1522,13 @@ protected:
         h.standin().faultRoute(QStringLiteral("createOrderSettlement"), routeFault(fault));
         pay(code, std::move(params));
         if (fault == Fault::refuse) {
-            ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+            ASSERT_NO_FATAL_FAILURE(leavesRefusedPayment());
             EXPECT_FALSE(paymentView()->session()->paymentData().isSettlementInProgress);
-            ASSERT_TRUE(pressGoBack()) << "a refused payment may be left";
-            ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentProcessingView")); }, 10000));
             EXPECT_TRUE(settlementsOf(order.orderUid, settlementCode).isEmpty());
             return;
         }
-        // Meanwhile the seller tries to go back, with the button when offered and with Esc.
-        bool wentBack = false;
-        ASSERT_TRUE(test::pumpUntil(
-            [&] {
-                if (pressGoBack())
-                    wentBack = true;
-                return wentBack || shows(QStringLiteral("paymentSettlementCompletedView"));
-            },
-            kRecoveryMs));
-        EXPECT_FALSE(wentBack) << "no way back while the payment may still run";
+        ASSERT_NO_FATAL_FAILURE(
+            paymentRunsToItsEnd([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }));
         const auto stored = settlementsOf(order.orderUid, settlementCode);
         ASSERT_EQ(stored.size(), 1) << "booked once";
         EXPECT_EQ(stored.first().state, api::SettlementStateENUM::complete);
@@ -1551,10 +1614,7 @@ protected:
     void receiptTasksRetryOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
-        ReceiptCreateRequest create;
-        create.orderItemUids = {order.items.value(0).orderItemUid};
-        const QString uid =
-            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        const QString uid = receiptOfLine(order);
         const api::Json tasks = loadWireFixture("payments", "receipt_tasks_print_failed.json");
         standin::StandinStore& st = h.standin().store();
         st.table(standin::receipt_copies::kReceiptTasks).put(uid, tasks);
@@ -1661,8 +1721,9 @@ protected:
     {
         StoreProduct lamp;
         ASSERT_NO_FATAL_FAILURE(startSale(&lamp));
-        h.standin().faultRoute(QStringLiteral("createOrderItem"), routeFault(fault));
-        ASSERT_NO_FATAL_FAILURE(addToSale(lamp));
+        const QString op = QStringLiteral("createOrderItem");
+        const int sentBefore = sentUnderFault(op, fault, [&] { ASSERT_NO_FATAL_FAILURE(addToSale(lamp)); });
+        ASSERT_FALSE(HasFatalFailure());
         const QString orderUid = sale->state().order.data->orderUid;
         auto storedLines = [&] {
             const auto o =
@@ -1677,14 +1738,8 @@ protected:
                 return i.productUid == QStringLiteral("product-sale-light");
             }));
         };
-        const int expected = fault == Fault::refuse ? 0 : 1;
         // Read back until it lands or its time is up; the test does not scan again.
-        ASSERT_TRUE(
-            test::pumpUntil([&] { return storedLines() == expected && shownLines() == expected; }, kRecoveryMs));
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(storedLines(), expected) << "booked once";
-        EXPECT_EQ(shownLines(), storedLines()) << "the screen holds what the store holds";
-        EXPECT_EQ(sent(QStringLiteral("createOrderItem")), 1);
+        EXPECT_TRUE(settlesOnce(op, sentBefore, storedLines, shownLines, fault == Fault::refuse ? 0 : 1));
     }
 
     // ---- The sale's writes on its open order: one driver over a table of writes
@@ -1788,15 +1843,39 @@ protected:
         ASSERT_EQ(shown(), before);
         ASSERT_NE(before, landed) << "the write changes what the figure shows";
         const QString op = QString::fromLatin1(operationOf(kind));
-        const int sentBefore = sent(op);
+        const int sentBefore = sentUnderFault(op, fault, write);
+        settlesOnce(op, sentBefore, stored, shown, fault == Fault::refuse ? before : landed);
+    }
+
+    // Sends write with the fault on the operation; how many calls of it went out before.
+    int sentUnderFault(const QString& op, Fault fault, const std::function<void()>& write)
+    {
+        const int before = sent(op);
         h.standin().faultRoute(op, routeFault(fault));
         write();
-        const QString expected = fault == Fault::refuse ? before : landed;
-        test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs);
+        return before;
+    }
+
+    // After a write under a fault: waits until the store and the screen hold what is expected (or
+    // the recovery's time is up) and a late call has had its time. Then the store holds it once, the
+    // screen what the store holds, and the operation went out once since sentBefore. False when the
+    // wait ran out.
+    template <class Stored, class Shown, class Figure>
+    bool settlesOnce(const QString& op, int sentBefore, const Stored& stored, const Shown& shown,
+                     const Figure& expected)
+    {
+        const bool settled = test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs);
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(stored(), expected) << "booked once";
         EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
         EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        return settled;
+    }
+    // The same for a write that only the store shows (a print, an e-mail, a stock figure).
+    template <class Stored, class Figure>
+    bool settlesOnce(const QString& op, int sentBefore, const Stored& stored, const Figure& expected)
+    {
+        return settlesOnce(op, sentBefore, stored, stored, expected);
     }
 
     // ---- The customer information dialog's writes on the customer: its groups, addresses and contacts
@@ -1834,6 +1913,26 @@ protected:
         return out.join(QLatin1Char(','));
     }
 
+    // The customer information dialog's controller on the customer, once it has read the customer.
+    void openCustomerInfo(const QString& uid)
+    {
+        info = CustomerInfoCubit::create(
+            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
+            uid, false, false);
+        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+    }
+    // The customer form's controller on the form, loaded.
+    void openCustomerEdit(const CustomerFormData& form)
+    {
+        customer = CustomerEditCubit::create(
+            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
+                                    repositories.customerRepository(), repositories.notificationRepository(),
+                                    repositories.templateRepository()),
+            form);
+        runTask(customer->initialLoading());
+    }
+
     void customerInfoWriteOnce(Kind kind, Fault fault)
     {
         // Nordmarka Sykkelklubb holds the contact Per; Ingrid holds no group, address or contact.
@@ -1847,11 +1946,7 @@ protected:
             runTask(address->onFormSubmitted(ingridsAddressInMoelv()));
             ASSERT_TRUE(address->state().address.isComplete());
         }
-        info = CustomerInfoCubit::create(
-            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
-                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
-            uid, false, false);
-        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openCustomerInfo(uid));
         auto stored = [this, kind, uid] {
             const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(uid);
             return row ? customerFigure(kind, *row) : QStringLiteral("(gone)");
@@ -1957,6 +2052,15 @@ protected:
             EXPECT_TRUE(logOut->state().isComplete()) << "read back as done: the sign-out goes on";
     }
 
+    // The text under the key of the stand-in's record, "(gone)" once there is none.
+    std::function<QString()> storedText(const char* table, const QString& uid, const char* key)
+    {
+        return [this, table, uid, key] {
+            const api::Json* row = h.standin().store().table(QString::fromLatin1(table)).find(uid);
+            return row ? QString::fromStdString(row->value(key, std::string())) : QStringLiteral("(gone)");
+        };
+    }
+
     // ---- The open campaign's changes
 
     void campaignChangeOnce(Kind kind, Fault fault)
@@ -1967,10 +2071,7 @@ protected:
         campaignOpen =
             CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api), StoreRepository(api));
         ASSERT_TRUE(test::pumpUntil([&] { return campaignOpen->state().campaignData.isComplete(); }, 10000));
-        auto stored = [&] {
-            const api::Json* row = h.standin().store().table(QStringLiteral("campaigns")).find(uid);
-            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
-        };
+        auto stored = storedText("campaigns", uid, "name");
         auto shown = [&] { return campaignOpen->state().campaign().name; };
         ASSERT_EQ(kind, Kind::campaignRename);
         writeOnce(
@@ -1988,11 +2089,7 @@ protected:
     {
         pricelist = PricelistOpenCubit::create(repositories.priceRepository(), QStringLiteral("pricelist-summer"));
         ASSERT_TRUE(test::pumpUntil([&] { return pricelist->state().data.isComplete(); }, 10000));
-        auto stored = [&] {
-            const api::Json* row =
-                h.standin().store().table(QStringLiteral("pricelists")).find(QStringLiteral("pricelist-summer"));
-            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
-        };
+        auto stored = storedText("pricelists", QStringLiteral("pricelist-summer"), "name");
         auto shown = [&] { return pricelist->state().data.data->pricelist.name; };
         writeOnce(
             kind, fault, stored, shown,
@@ -2004,11 +2101,7 @@ protected:
 
     void purchaseLineOnce(Fault fault)
     {
-        const auto api = h.api().coreApi;
-        purchase = PurchaseOrderOpenCubit::create(
-            {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
-            QStringLiteral("po-demo-14"), kStore);
-        ASSERT_TRUE(test::pumpUntil([&] { return purchase->state().purchaseOrder.isComplete(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
         auto countOf = [](const auto& items) {
             return int(std::count_if(items.begin(), items.end(),
                                      [](const auto& l) { return l.productUid == QStringLiteral("product-gps-1"); }));
@@ -2023,22 +2116,11 @@ protected:
             return n;
         };
         const int before = stored();
-        StoreProduct garmin;
-        garmin.productUid = QStringLiteral("product-gps-1");
-        garmin.productType = ProductTypeENUM::stock;
-        AddProductFormData form;
-        form.storeProduct = Wrapped<StoreProduct>{garmin};
-        form.quantity = 2;
-        form.unitPrice = 15000;
-        h.standin().faultRoute(QStringLiteral("addPurchaseOrderItem"), routeFault(fault));
-        runTask(purchase->onNewAddItem(form));
-        const int expected = before + (fault == Fault::refuse ? 0 : 1);
+        AddProductFormData form = purchaseLineForm(QStringLiteral("product-gps-1"), 2, 15000);
+        const QString op = QStringLiteral("addPurchaseOrderItem");
+        const int sentBefore = sentUnderFault(op, fault, [&] { runTask(purchase->onNewAddItem(form)); });
         auto shown = [&] { return countOf(purchase->state().purchaseOrder.data->items); };
-        ASSERT_TRUE(test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs));
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(stored(), expected) << "booked once";
-        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
-        EXPECT_EQ(sent(QStringLiteral("addPurchaseOrderItem")), 1);
+        EXPECT_TRUE(settlesOnce(op, sentBefore, stored, shown, before + (fault == Fault::refuse ? 0 : 1)));
     }
 
     // ---- A line of the open purchase order, its quantity changed or the line removed
@@ -2052,15 +2134,26 @@ protected:
         ASSERT_TRUE(test::pumpUntil([&] { return purchase->state().purchaseOrder.isComplete(); }, 10000));
     }
 
+    // The add form's data of a purchase line: a stock product, its quantity, unit price and note.
+    static AddProductFormData purchaseLineForm(const QString& productUid, double quantity, qint64 unitPrice,
+                                               std::optional<QString> note = std::nullopt)
+    {
+        StoreProduct product;
+        product.productUid = productUid;
+        product.productType = ProductTypeENUM::stock;
+        AddProductFormData form;
+        form.storeProduct = Wrapped<StoreProduct>{product};
+        form.quantity = quantity;
+        form.unitPrice = unitPrice;
+        form.note = std::move(note);
+        return form;
+    }
+
     // The open purchase order's note, through its general data.
     void purchaseOrderNoteOnce(Kind kind, Fault fault)
     {
         ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
-        auto stored = [&] {
-            const api::Json* row =
-                h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"));
-            return row ? QString::fromStdString(row->value("note", std::string())) : QStringLiteral("(gone)");
-        };
+        auto stored = storedText("purchaseOrders", QStringLiteral("po-demo-14"), "note");
         auto shown = [&] { return purchase->state().purchaseOrder.data->note; };
         writeOnce(
             kind, fault, stored, shown,
@@ -2100,14 +2193,7 @@ protected:
                     runTask(purchase->onDeleteItem(lineUid));
                     return;
                 }
-                StoreProduct helmet;
-                helmet.productUid = QStringLiteral("product-demo-1");
-                helmet.productType = ProductTypeENUM::stock;
-                AddProductFormData form;
-                form.storeProduct = Wrapped<StoreProduct>{helmet};
-                form.quantity = 3;
-                form.unitPrice = 2604;
-                form.note = QString();
+                AddProductFormData form = purchaseLineForm(QStringLiteral("product-demo-1"), 3, 2604, QString());
                 runTask(purchase->onNewUpdateItem(form, lineUid));
             },
             removing ? QString() : QStringLiteral("300"));
@@ -2143,25 +2229,15 @@ protected:
         from.purchaseOrderUid = QStringLiteral("po-demo-bryggen-2");
         from.purchaseNumber = QStringLiteral("50002");
         from.purchaseOrderItemUid = sellerLine;
-        StoreProduct helmet;
-        helmet.productUid = QStringLiteral("product-demo-1");
-        helmet.productType = ProductTypeENUM::stock;
-        AddProductFormData form;
-        form.storeProduct = Wrapped<StoreProduct>{helmet};
-        form.quantity = 1;
-        form.unitPrice = 2604;
-        form.note = QString();
+        AddProductFormData form = purchaseLineForm(QStringLiteral("product-demo-1"), 1, 2604, QString());
         form.selectedInterStorePurchase = Wrapped<PurchaseOrderItemWithOrderInfo>{from};
         const QString op = QString::fromLatin1(operationOf(Kind::purchaseLineSourced));
-        const int sentBefore = sent(op);
-        h.standin().faultRoute(op, routeFault(fault));
-        runTask(purchase->onNewUpdateItem(form, lineUid));
-        const QString told = purchase->state().updateItemState.error.value_or(QString());
-        const qint64 expected = fault == Fault::refuse ? before : before - 100;
-        test::pumpUntil([&] { return available() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(available(), expected) << "booked once";
-        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        QString told;
+        const int sentBefore = sentUnderFault(op, fault, [&] {
+            runTask(purchase->onNewUpdateItem(form, lineUid));
+            told = purchase->state().updateItemState.error.value_or(QString());
+        });
+        settlesOnce(op, sentBefore, available, qint64(fault == Fault::refuse ? before : before - 100));
         if (fault != Fault::refuse)
             EXPECT_EQ(told, lostAnswerText(writeWayOf("sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder")));
         // The user sends it again: the same sourcing made twice books once.
@@ -2200,15 +2276,23 @@ protected:
         return api::TillCashReportResponseSchema::fromJson(report->at("report"));
     }
 
-    // Cash taken out of the open till's drawer: booked once on its report, and the dialog's
-    // controller done once the store holds it.
-    void tillWithdrawalOnce(Kind kind, Fault fault)
+    // The till's controller, the till read, and opened with 100,00 when asked.
+    void openTill(bool withCash)
     {
         till = TillCubit::create(TillBackend::of(repositories.tillRepository()));
         runTask(till->onFetchTill());
         ASSERT_TRUE(till->state().tillData.isComplete());
+        if (!withCash)
+            return;
         runTask(till->onOpenTill({10000, {}}));
         ASSERT_TRUE(till->state().openTillState.isComplete());
+    }
+
+    // Cash taken out of the open till's drawer: booked once on its report, and the dialog's
+    // controller done once the store holds it.
+    void tillWithdrawalOnce(Kind kind, Fault fault)
+    {
+        ASSERT_NO_FATAL_FAILURE(openTill(true));
         const auto report = storedCurrentReport();
         ASSERT_TRUE(report);
         const QString reportUid = report->cashreportUid;
@@ -2233,13 +2317,7 @@ protected:
 
     void tillOnce(Fault fault, bool opening)
     {
-        till = TillCubit::create(TillBackend::of(repositories.tillRepository()));
-        runTask(till->onFetchTill());
-        ASSERT_TRUE(till->state().tillData.isComplete());
-        if (!opening) {
-            runTask(till->onOpenTill({10000, {}}));
-            ASSERT_TRUE(till->state().openTillState.isComplete());
-        }
+        ASSERT_NO_FATAL_FAILURE(openTill(!opening));
         const int reportsBefore = storedReports();
         const QString tillWrite = QStringLiteral("setTillStatusByDeviceInToken");
         const int sentBefore = sent(tillWrite);
@@ -2277,25 +2355,32 @@ protected:
 
     // ---- Receiving goods, through the receiving controller; the seller submits again after a failure
 
-    void receivingOnce(Fault fault)
+    // The purchase order that goes into receiving, its serial numbers typed by the test's service.
+    void seedReceivingOrder()
     {
         AppRoot::self().replace<SerialnumberInputService>(&serials);
         h.standin()
             .store()
             .table(QStringLiteral("purchaseOrders"))
             .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+    }
+    // The helmets the store holds in Storgata Lager.
+    qint64 helmetsInStorgataLager()
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+        return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+    }
+
+    void receivingOnce(Fault fault)
+    {
+        seedReceivingOrder();
         const auto api = h.api().coreApi;
         receiving = PurchaseOrderReceivementCubit::create(
             {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
             QStringLiteral("po-receiving-1"), kStore, ReceivementModeENUM::receive, std::nullopt);
         ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
-        auto stock = [&] {
-            const api::Json* row = h.standin()
-                                       .store()
-                                       .table(QStringLiteral("stock"))
-                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
-            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
-        };
+        auto stock = [this] { return helmetsInStorgataLager(); };
         auto stored = [&] {
             int n = 0;
             for (const auto& [uid, r] : h.standin().store().table(QStringLiteral("receivements")).rows())
@@ -2306,19 +2391,15 @@ protected:
         const qint64 before = stock();
         runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
                                          {100, QStringLiteral("Top box"), std::nullopt}));
-        h.standin().faultRoute(QStringLiteral("createReceivement"), routeFault(fault));
-        runTask(receiving->onSubmitted());
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(receiving->state().createReceivementState.isError());
+        // After a failure the seller submits again: the same receivement, refused as a repeat when it landed.
+        if (!submitsUntilDone(
+                fault, QStringLiteral("createReceivement"), [this] { return receiving->onSubmitted(); },
+                [this] { return receiving->state().createReceivementState.isComplete(); },
+                [this] { return receiving->state().createReceivementState.error.value_or(QString()); })) {
             EXPECT_EQ(stored(), 0);
             EXPECT_EQ(stock(), before);
             return;
         }
-        // The seller submits again: the same receivement, refused as a repeat when it landed.
-        if (!receiving->state().createReceivementState.isComplete())
-            runTask(receiving->onSubmitted());
-        ASSERT_TRUE(receiving->state().createReceivementState.isComplete());
-        test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(stored(), 1) << "booked once";
         EXPECT_EQ(stock(), before + 100);
         QString storedUid;
@@ -2344,7 +2425,8 @@ protected:
         return n;
     }
 
-    void rmaLineOnce(Fault fault)
+    // The empty return opened in its controller, and the add form's data of the helmet for it.
+    void openEmptyReturn(RMAOrderItemFormData* helmetForm)
     {
         const auto api = h.api().coreApi;
         rma = RMAOrderOpenCubit::create(
@@ -2356,14 +2438,21 @@ protected:
         auto form = std::make_shared<RMAOrderAddProductFormCubit>(helmet, std::nullopt, SupplierRepository(api),
                                                                   QStringLiteral("supplier-demo-1"));
         runTask(form->onInit());
-        const RMAOrderItemFormData data = form->state().rmaOrderItemFormData;
+        *helmetForm = form->state().rmaOrderItemFormData;
         form->close();
+    }
+
+    void rmaLineOnce(Fault fault)
+    {
+        const QString helmet = QStringLiteral("product-demo-1");
+        RMAOrderItemFormData data;
+        ASSERT_NO_FATAL_FAILURE(openEmptyReturn(&data));
         h.standin().faultRoute(QStringLiteral("createRMAOrderItem"), routeFault(fault));
-        runTask(rma->onAddRMAOrderItem(data, helmet.productUid));
+        runTask(rma->onAddRMAOrderItem(data, helmet));
         if (fault == Fault::refuse) {
             EXPECT_TRUE(rma->state().addRMAOrderItemState.isError());
         } else if (!rma->state().addRMAOrderItemState.isComplete()) {
-            runTask(rma->onAddRMAOrderItem(data, helmet.productUid));
+            runTask(rma->onAddRMAOrderItem(data, helmet));
         }
         test::pumpEvents(kLateMs + 500);
         const int expected = fault == Fault::refuse ? 0 : 1;
@@ -2378,19 +2467,10 @@ protected:
     // A line of the open return, added first: its quantity changed or the line removed.
     void rmaLineChangeOnce(Kind kind, Fault fault)
     {
-        const auto api = h.api().coreApi;
-        rma = RMAOrderOpenCubit::create(
-            {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)},
-            QStringLiteral("rma-demo-empty"));
-        ASSERT_TRUE(test::pumpUntil([&] { return rma->state().data.isComplete(); }, 10000));
-        StoreProduct helmet;
-        helmet.productUid = QStringLiteral("product-demo-1");
-        auto form = std::make_shared<RMAOrderAddProductFormCubit>(helmet, std::nullopt, SupplierRepository(api),
-                                                                  QStringLiteral("supplier-demo-1"));
-        runTask(form->onInit());
-        const RMAOrderItemFormData data = form->state().rmaOrderItemFormData;
-        form->close();
-        runTask(rma->onAddRMAOrderItem(data, helmet.productUid));
+        const QString helmet = QStringLiteral("product-demo-1");
+        RMAOrderItemFormData data;
+        ASSERT_NO_FATAL_FAILURE(openEmptyReturn(&data));
+        runTask(rma->onAddRMAOrderItem(data, helmet));
         ASSERT_EQ(rma->state().data.data->rmaOrder.items.size(), 1);
         const RMAOrderItem line = rma->state().data.data->rmaOrder.items.first();
         auto stored = [&] {
@@ -2423,7 +2503,10 @@ protected:
 
     // ---- The transfer line, through the open transfer's controller; the test does not add again
 
-    void transferLineOnce(Fault fault)
+    // A new transfer from this store to the second one under the uid, readied by prepare (given the
+    // transfers' repository and the organization) and opened in the transfer's controller.
+    QString openTransfer(const QString& uid,
+                         const std::function<void(InternalPurchaseRepository&, const QString&)>& prepare = {})
     {
         const auto api = h.api().coreApi;
         const QString organization = QStringLiteral("organization-demo");
@@ -2432,19 +2515,26 @@ protected:
         create.sendingStoreUid = kStore;
         create.receivingStoreUid = QStringLiteral("store-demo-2");
         create.creatingStoreUid = kStore;
-        create.internalPurchaseOrderUid = QStringLiteral("faults-transfer-1");
+        create.internalPurchaseOrderUid = uid;
         const InternalPurchaseOrder made =
             runTask(transfers.createInternalPurchaseOrder(create, organization, kTenant));
+        if (prepare)
+            prepare(transfers, organization);
         const Store from = runTask(StoreRepository(api).getStoreDetails(kStore, kTenant));
         const Store to = runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant));
         transfer = std::make_shared<InternalPurchaseOrderOpenFormCubit>(
             InternalPurchaseOrderOpenFormRepositories{transfers, WarehouseRepository(api), StockRepository(api)},
             organization, kTenant);
         runTask(transfer->onInit(from, made.internalPurchaseOrderUid, to));
+        return made.internalPurchaseOrderUid;
+    }
+
+    void transferLineOnce(Fault fault)
+    {
+        const QString uid = openTransfer(QStringLiteral("faults-transfer-1"));
         ASSERT_TRUE(transfer->state().order.isComplete());
         auto stored = [&] {
-            const api::Json* row =
-                h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find(made.internalPurchaseOrderUid);
+            const api::Json* row = h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find(uid);
             return row ? int(row->value("items", api::Json::array()).size()) : -1;
         };
         auto shown = [&] { return int(transfer->state().order.data->items.size()); };
@@ -2453,15 +2543,9 @@ protected:
         helmet.productUid = QStringLiteral("product-demo-1");
         form.storeProduct = helmet;
         form.quantity = 2;
-        h.standin().faultRoute(QStringLiteral("createInternalPurchaseOrderItem"), routeFault(fault));
-        runTask(transfer->onAddItem(form));
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        ASSERT_TRUE(test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs))
-            << "stored " << stored() << ", shown " << shown();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(stored(), expected) << "booked once";
-        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
-        EXPECT_EQ(sent(QStringLiteral("createInternalPurchaseOrderItem")), 1);
+        const QString op = QStringLiteral("createInternalPurchaseOrderItem");
+        const int sentBefore = sentUnderFault(op, fault, [&] { runTask(transfer->onAddItem(form)); });
+        EXPECT_TRUE(settlesOnce(op, sentBefore, stored, shown, fault == Fault::refuse ? 0 : 1));
         EXPECT_TRUE(transfer->state().addItemMayStillLandProductUid.isEmpty());
     }
 
@@ -2644,41 +2728,19 @@ protected:
     // ---- A new customer, through the customer form's controller; the user saves the form again
     // while it stays after a failure
 
-    int storedCustomers(const QString& name)
-    {
-        int n = 0;
-        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("customers")).rows())
-            if (row.value("displayName", std::string()) == name.toStdString())
-                ++n;
-        return n;
-    }
+    int storedCustomers(const QString& name) { return storedNamed("customers", "displayName", name); }
 
     void customerOnce(Fault fault)
     {
         const QString name = QStringLiteral("Ingrid Haugen");
-        customer = CustomerEditCubit::create(
-            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
-                                    repositories.customerRepository(), repositories.notificationRepository(),
-                                    repositories.templateRepository()),
-            CustomerFormData::fromPrefill({name}));
-        runTask(customer->initialLoading());
+        openCustomerEdit(CustomerFormData::fromPrefill({name}));
         customer->onCountryChanged(QStringLiteral("NO"));
-        h.standin().faultRoute(QStringLiteral("createCustomer"), routeFault(fault));
-        runTask(customer->onFormSubmitted());
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(customer->state().newCustomer.isError());
-            EXPECT_EQ(storedCustomers(name), 0) << "nothing booked";
+        if (!createFormOnce(
+                fault, "createCustomer", [this] { return customer->onFormSubmitted(); },
+                [this] { return customer->state().newCustomer.isComplete(); },
+                [this] { return customer->state().newCustomer.error.value_or(QString()); },
+                [this, name] { return storedCustomers(name); }))
             return;
-        }
-        if (!customer->state().newCustomer.isComplete()) {
-            EXPECT_EQ(customer->state().newCustomer.error.value_or(QString()), lostAnswerText(WriteWay::uid))
-                << "told as a lost answer, never as a plain failure";
-            runTask(customer->onFormSubmitted());
-        }
-        ASSERT_TRUE(customer->state().newCustomer.isComplete())
-            << customer->state().newCustomer.error.value_or(QString()).toStdString();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(storedCustomers(name), 1) << "booked once";
         EXPECT_TRUE(h.standin()
                         .store()
                         .table(QStringLiteral("customers"))
@@ -2720,21 +2782,11 @@ protected:
         address = std::make_shared<CustomerAddressFormCubit>(
             CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository()),
             QStringLiteral("cust-demo-1"), CustomerAddressTypeENUM::deliveryAddress);
-        h.standin().faultRoute(QStringLiteral("createCustomerAddress"), routeFault(fault));
-        runTask(address->onFormSubmitted(typed));
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(address->state().address.isError());
-            EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 0) << "nothing booked";
-            return;
-        }
-        if (!address->state().address.isComplete()) {
-            EXPECT_EQ(address->state().address.error.value_or(QString()), lostAnswerText(WriteWay::uid));
-            runTask(address->onFormSubmitted(typed));
-        }
-        ASSERT_TRUE(address->state().address.isComplete())
-            << address->state().address.error.value_or(QString()).toStdString();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 1) << "booked once";
+        createFormOnce(
+            fault, "createCustomerAddress", [this, typed] { return address->onFormSubmitted(typed); },
+            [this] { return address->state().address.isComplete(); },
+            [this] { return address->state().address.error.value_or(QString()); },
+            [this] { return storedAddresses(QStringLiteral("Moelv")); });
     }
 
     // Ingrid's stored address in Moelv moved to Brumunddal through the address form's edit.
@@ -2773,14 +2825,7 @@ protected:
 
     // ---- A contact person, of the register alone or made on Ingrid, through the contact form's controller
 
-    int storedContacts(const QString& lastname)
-    {
-        int n = 0;
-        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("customerContacts")).rows())
-            if (row.value("lastname", std::string()) == lastname.toStdString())
-                ++n;
-        return n;
-    }
+    int storedContacts(const QString& lastname) { return storedNamed("customerContacts", "lastname", lastname); }
     int contactsOnIngrid(const QString& lastname)
     {
         const api::Json* row =
@@ -2804,24 +2849,13 @@ protected:
             CustomerContactFormData{}, customerUid);
         contact->onFirstnameChanged(QStringLiteral("Tone"));
         contact->onLastnameChanged(lastname);
-        const QString operation = onCustomer ? QStringLiteral("createCustomerContactAndAddItToACustomer")
-                                             : QStringLiteral("createCustomerContact");
-        h.standin().faultRoute(operation, routeFault(fault));
-        runTask(contact->onFormSubmitted());
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(contact->state().busyState.isError());
-            EXPECT_EQ(storedContacts(lastname), 0) << "nothing booked";
+        if (!createFormOnce(
+                fault, onCustomer ? "createCustomerContactAndAddItToACustomer" : "createCustomerContact",
+                [this] { return contact->onFormSubmitted(); },
+                [this] { return contact->state().busyState.isComplete(); },
+                [this] { return contact->state().busyState.error.value_or(QString()); },
+                [this, lastname] { return storedContacts(lastname); }))
             return;
-        }
-        if (!contact->state().busyState.isComplete()) {
-            EXPECT_EQ(contact->state().busyState.error.value_or(QString()), lostAnswerText(WriteWay::uid))
-                << "told as a lost answer, never as a plain failure";
-            runTask(contact->onFormSubmitted());
-        }
-        ASSERT_TRUE(contact->state().busyState.isComplete())
-            << contact->state().busyState.error.value_or(QString()).toStdString();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(storedContacts(lastname), 1) << "booked once";
         EXPECT_EQ(contactsOnIngrid(lastname), onCustomer ? 1 : 0) << "linked once";
         const CustomerContactAction& done = *contact->state().busyState.data;
         const QString shownUid =
@@ -2881,36 +2915,21 @@ protected:
 
     QString preparedTransfer(bool forShipping = true)
     {
-        const auto api = h.api().coreApi;
-        const QString organization = QStringLiteral("organization-demo");
-        InternalPurchaseRepository transfers(api);
-        InternalPurchaseOrderCreate create;
-        create.sendingStoreUid = kStore;
-        create.receivingStoreUid = QStringLiteral("store-demo-2");
-        create.creatingStoreUid = kStore;
-        create.internalPurchaseOrderUid = QStringLiteral("faults-transfer-send");
-        const InternalPurchaseOrder made =
-            runTask(transfers.createInternalPurchaseOrder(create, organization, kTenant));
-        InternalPurchaseOrderItemCreate line;
-        line.productUid = QStringLiteral("product-demo-1");
-        line.quantityOrdered = 200;
-        runTask(transfers.createInternalPurchaseOrderItem(line, made.internalPurchaseOrderUid, organization, kTenant));
-        for (auto status : {InternalPurchaseOrderStatusENUM::readyForConfirmation,
-                            InternalPurchaseOrderStatusENUM::preparingForShipment}) {
-            if (!forShipping)
-                break;
-            InternalPurchaseOrderUpdate update;
-            update.status = status;
-            runTask(transfers.updateInternalPurchaseOrderDetails(update, made.internalPurchaseOrderUid, organization,
-                                                                 kTenant));
-        }
-        const Store from = runTask(StoreRepository(api).getStoreDetails(kStore, kTenant));
-        const Store to = runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant));
-        transfer = std::make_shared<InternalPurchaseOrderOpenFormCubit>(
-            InternalPurchaseOrderOpenFormRepositories{transfers, WarehouseRepository(api), StockRepository(api)},
-            organization, kTenant);
-        runTask(transfer->onInit(from, made.internalPurchaseOrderUid, to));
-        return made.internalPurchaseOrderUid;
+        const QString uid = QStringLiteral("faults-transfer-send");
+        return openTransfer(uid, [&](InternalPurchaseRepository& transfers, const QString& organization) {
+            InternalPurchaseOrderItemCreate line;
+            line.productUid = QStringLiteral("product-demo-1");
+            line.quantityOrdered = 200;
+            runTask(transfers.createInternalPurchaseOrderItem(line, uid, organization, kTenant));
+            for (auto status : {InternalPurchaseOrderStatusENUM::readyForConfirmation,
+                                InternalPurchaseOrderStatusENUM::preparingForShipment}) {
+                if (!forShipping)
+                    break;
+                InternalPurchaseOrderUpdate update;
+                update.status = status;
+                runTask(transfers.updateInternalPurchaseOrderDetails(update, uid, organization, kTenant));
+            }
+        });
     }
     api::Json storedTransfer(const QString& uid)
     {
@@ -2934,16 +2953,12 @@ protected:
         const QString uid = preparedTransfer();
         ASSERT_TRUE(transfer->state().order.isComplete());
         const QString itemUid = transfer->state().order.data->items.first().internalPurchaseOrderItemUid;
-        h.standin().faultRoute(QStringLiteral("updateInternalPurchaseOrderItemDetailsWithSendQuantity"),
-                               routeFault(fault));
-        runTask(transfer->onUpdateItemSendQuantity(itemUid, 200));
-        const qint64 expected = fault == Fault::refuse ? 0 : 200;
-        ASSERT_TRUE(
-            test::pumpUntil([&] { return storedSent(uid) == expected && shownSent() == expected; }, kRecoveryMs))
-            << "stored " << storedSent(uid) << ", shown " << shownSent();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(storedSent(uid), expected);
-        EXPECT_EQ(shownSent(), storedSent(uid)) << "the screen holds what the store holds";
+        const QString op = QStringLiteral("updateInternalPurchaseOrderItemDetailsWithSendQuantity");
+        const int sentBefore =
+            sentUnderFault(op, fault, [&] { runTask(transfer->onUpdateItemSendQuantity(itemUid, 200)); });
+        EXPECT_TRUE(settlesOnce(
+            op, sentBefore, [&] { return storedSent(uid); }, [&] { return shownSent(); },
+            qint64(fault == Fault::refuse ? 0 : 200)));
     }
 
     qint64 storedStock(const QString& productUid, const QString& warehouseUid)
@@ -2987,8 +3002,9 @@ protected:
         ASSERT_EQ(storedSent(uid), 200);
         const QString warehouse = transfer->state().order.data->items.first().shipFromWarehouseUid;
         const qint64 stockBefore = storedStock(QStringLiteral("product-demo-1"), warehouse);
-        h.standin().faultRoute(QStringLiteral("updateInternalPurchaseOrderDetails"), routeFault(fault));
-        runTask(transfer->onSetStatusToInTransit(QStringLiteral("TRACK-1")));
+        const QString op = QStringLiteral("updateInternalPurchaseOrderDetails");
+        const int sentBefore =
+            sentUnderFault(op, fault, [&] { runTask(transfer->onSetStatusToInTransit(QStringLiteral("TRACK-1"))); });
         const std::string expected = fault == Fault::refuse ? "PREPARING_FOR_SHIPMENT" : "IN_TRANSIT";
         auto stored = [&] { return storedTransfer(uid).value("status", std::string()); };
         auto shown = [&] {
@@ -3004,11 +3020,7 @@ protected:
                 return std::string("other");
             }
         };
-        ASSERT_TRUE(test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs))
-            << "stored " << stored() << ", shown " << shown();
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(stored(), expected);
-        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        ASSERT_TRUE(settlesOnce(op, sentBefore, stored, shown, expected));
         EXPECT_EQ(storedStock(QStringLiteral("product-demo-1"), warehouse),
                   stockBefore - (fault == Fault::refuse ? 0 : 200))
             << "the stock goes out once";
@@ -3071,24 +3083,41 @@ protected:
     }
 
     // Submits, and when the outcome was lost submits once more as the user does; made, error and
-    // stored read the create's state and the store.
-    void createFormOnce(Fault fault, const char* operationId, std::function<QCoro::Task<void>()> submit,
+    // stored read the create's state and the store. True when it was made (and not refused).
+    bool createFormOnce(Fault fault, const char* operationId, std::function<QCoro::Task<void>()> submit,
                         std::function<bool()> made, std::function<QString()> error, std::function<int()> stored)
     {
-        h.standin().faultRoute(QString::fromLatin1(operationId), routeFault(fault));
+        const bool done = submitsUntilDone(fault, QString::fromLatin1(operationId), submit, made, error);
+        if (done || fault == Fault::refuse) {
+            EXPECT_EQ(stored(), done ? 1 : 0) << (done ? "booked once" : "nothing booked");
+        }
+        return done;
+    }
+
+    // A form's submit with the fault on the operation: a refusal is told as one; an outcome that
+    // was lost is told so (never as a plain failure) and the user submits once more. True when the
+    // form is done, and not refused.
+    bool submitsUntilDone(Fault fault, const QString& op, const std::function<QCoro::Task<void>()>& submit,
+                          const std::function<bool()>& done, const std::function<QString()>& error)
+    {
+        h.standin().faultRoute(op, routeFault(fault));
         runTask(submit());
         if (fault == Fault::refuse) {
-            EXPECT_FALSE(made());
-            EXPECT_EQ(stored(), 0) << "nothing booked";
-            return;
+            EXPECT_FALSE(done());
+            EXPECT_FALSE(error().isEmpty()) << "a refusal is told";
+            return false;
         }
-        if (!made()) {
-            EXPECT_EQ(error(), lostAnswerText(WriteWay::uid)) << "told as a lost answer";
+        if (!done()) {
+            EXPECT_EQ(error(), lostAnswerText(writeWayOf(op.toLatin1().constData())))
+                << "told as a lost answer, never as a plain failure";
             runTask(submit());
         }
-        ASSERT_TRUE(made()) << error().toStdString();
+        if (!done()) {
+            ADD_FAILURE() << "not done: " << error().toStdString();
+            return false;
+        }
         test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(stored(), 1) << "booked once";
+        return true;
     }
 
     void customerGroupOnce(Fault fault)
@@ -3113,10 +3142,7 @@ protected:
             CustomerGroupOpenCubit::create(CustomerGroupBackend::of(repositories.customerGroupRepository()), uid);
         createdForm = group;
         ASSERT_TRUE(test::pumpUntil([&] { return group->state().data.isComplete(); }, 10000));
-        auto stored = [&] {
-            const api::Json* row = h.standin().store().table(QStringLiteral("customerGroups")).find(uid);
-            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
-        };
+        auto stored = storedText("customerGroups", uid, "name");
         auto shown = [group] { return group->state().data.data->customerGroup.name; };
         writeOnce(
             kind, fault, stored, shown,
@@ -3319,28 +3345,19 @@ protected:
             return uids;
         };
         runTask(handOut->onItemSelectionToggledAll());
-        h.standin().faultRoute(QStringLiteral("createOrderDelivery"), routeFault(fault));
-        runTask(handOut->onSubmitted());
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(handOut->state().deliverySubmissionState.isError());
+        // After a lost answer the seller sends again, as the dialog offers.
+        if (!submitsUntilDone(
+                fault, QStringLiteral("createOrderDelivery"), [this] { return handOut->onSubmitted(); },
+                [this] { return handOut->state().deliverySubmissionState.isComplete(); },
+                [this] { return handOut->state().deliverySubmissionState.error.value_or(QString()); })) {
             test::pumpEvents(kLateMs + 500);
             EXPECT_TRUE(deliveries().isEmpty()) << "nothing booked";
             EXPECT_EQ(storedLine().quantityDelivered, 0);
             EXPECT_EQ(handOut->state().getItem(lineUid)->input.quantity, 100) << "the line is offered as before";
             return;
         }
-        if (!handOut->state().deliverySubmissionState.isComplete()) {
-            EXPECT_EQ(handOut->state().deliverySubmissionState.error.value_or(QString()),
-                      lostAnswerText(writeWayOf("createOrderDelivery")))
-                << "told as a lost answer";
-            // The seller sends again, as the dialog offers.
-            runTask(handOut->onSubmitted());
-        }
-        ASSERT_TRUE(handOut->state().deliverySubmissionState.isComplete())
-            << handOut->state().deliverySubmissionState.error.value_or(QString()).toStdString();
         EXPECT_EQ(sent(QStringLiteral("createOrderDelivery")), fault == Fault::late ? 2 : 1)
             << "sent again only by the seller";
-        test::pumpEvents(kLateMs + 500);
         ASSERT_EQ(deliveries().size(), 1) << "one delivery: " << deliveries().join(u',').toStdString();
         EXPECT_EQ(storedLine().quantityDelivered, 100) << "handed out once";
         EXPECT_EQ(storedLine().deliveryUid, deliveries().value(0)) << "into the delivery made";
@@ -3400,14 +3417,8 @@ protected:
                 told = [this] { return copy->state().sendState.error.value_or(QString()); };
             }
         }
-        const int sentBefore = sent(op);
-        h.standin().faultRoute(op, routeFault(fault));
-        write();
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        test::pumpUntil([&] { return stored() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(stored(), expected) << "sent out once";
-        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the seller";
+        const int sentBefore = sentUnderFault(op, fault, write);
+        settlesOnce(op, sentBefore, stored, fault == Fault::refuse ? 0 : 1);
         EXPECT_EQ(writeWayOf(operationOf(kind)), WriteWay::guard);
         if (fault == Fault::refuse) {
             EXPECT_FALSE(told().isEmpty());
@@ -3486,11 +3497,7 @@ protected:
 
     void receivementWriteOnce(Kind kind, Fault fault)
     {
-        AppRoot::self().replace<SerialnumberInputService>(&serials);
-        h.standin()
-            .store()
-            .table(QStringLiteral("purchaseOrders"))
-            .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+        seedReceivingOrder();
         const auto api = h.api().coreApi;
         const PurchaseOrderReceivementRepositories repos{PurchaseRepository(api), ReceivementRepository(api),
                                                          WarehouseRepository(api), OrderRepository(api)};
@@ -3510,13 +3517,7 @@ protected:
             uid = confirming->state().createReceivementState.result->receivementUid;
             confirming->close();
         }
-        auto stock = [&] {
-            const api::Json* row = h.standin()
-                                       .store()
-                                       .table(QStringLiteral("stock"))
-                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
-            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
-        };
+        auto stock = [this] { return helmetsInStorgataLager(); };
         auto stored = [&] {
             const api::Json* row = h.standin().store().table(QStringLiteral("receivements")).find(uid);
             if (!row)
@@ -3636,14 +3637,8 @@ protected:
             return n;
         };
         const QString op = QString::fromLatin1(operationOf(kind));
-        const int sentBefore = sent(op);
-        h.standin().faultRoute(op, routeFault(fault));
-        write();
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        test::pumpUntil([&] { return stored() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(stored(), expected) << "sent out once";
-        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        const int sentBefore = sentUnderFault(op, fault, write);
+        settlesOnce(op, sentBefore, stored, fault == Fault::refuse ? 0 : 1);
         EXPECT_EQ(writeWayOf(operationOf(kind)), WriteWay::guard);
         const QString lostText =
             mail ? AppLocalizations::current().sendEmailAnswerLostMayHaveGone() : lostAnswerText(WriteWay::guard);
@@ -3683,10 +3678,7 @@ protected:
         auto form =
             std::make_shared<SupplierFormCubit>(SupplierFormData::fromSupplier(made), SupplierRepository(api), kTenant);
         createdForm = form;
-        auto stored = [this, uid = made.supplierUid] {
-            const api::Json* row = h.standin().store().table(QStringLiteral("suppliers")).find(uid);
-            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
-        };
+        auto stored = storedText("suppliers", made.supplierUid, "name");
         // What the form holds as saved: the supplier it saved or deleted, else the one it opened.
         auto shown = [form, opened = made.name] {
             if (form->state().deleteSupplierState.isComplete())
@@ -3736,13 +3728,7 @@ protected:
         rma = RMAOrderOpenCubit::create(
             {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)}, uid);
         ASSERT_TRUE(test::pumpUntil([&] { return rma->state().data.isComplete(); }, 10000));
-        auto stock = [&] {
-            const api::Json* row = h.standin()
-                                       .store()
-                                       .table(QStringLiteral("stock"))
-                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
-            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
-        };
+        auto stock = [this] { return helmetsInStorgataLager(); };
         const qint64 stockBefore = stock();
         auto stored = [this, uid, kind] {
             const api::Json* row = h.standin().store().table(QStringLiteral("rmaOrders")).find(uid);
@@ -3955,22 +3941,12 @@ protected:
         if (HasFatalFailure())
             return;
         if (fault == Fault::refuse) {
-            ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
-            ASSERT_TRUE(pressGoBack()) << "a refused payment may be left";
-            ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentProcessingView")); }, 10000));
+            ASSERT_NO_FATAL_FAILURE(leavesRefusedPayment());
             EXPECT_TRUE(stored().isEmpty()) << "nothing booked";
             EXPECT_EQ(sent(op), 1);
             return;
         }
-        bool wentBack = false;
-        ASSERT_TRUE(test::pumpUntil(
-            [&] {
-                if (pressGoBack())
-                    wentBack = true;
-                return wentBack || flowEndsWithACompletedPayment();
-            },
-            kRecoveryMs));
-        EXPECT_FALSE(wentBack) << "no way back while the payment may still run";
+        ASSERT_NO_FATAL_FAILURE(paymentRunsToItsEnd([&] { return flowEndsWithACompletedPayment(); }));
         test::pumpUntil([&] { return shown() == stored(); }, 5000);
         ASSERT_EQ(stored().size(), 1) << "booked once";
         EXPECT_TRUE(stored().first().endsWith(QStringLiteral(" COMPLETE"))) << stored().first().toStdString();
@@ -3978,22 +3954,32 @@ protected:
         EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
     }
 
+    // A receipt of the order's first line: its uid.
+    QString receiptOfLine(const Order& order)
+    {
+        ReceiptCreateRequest create;
+        create.orderItemUids = {order.items.value(0).orderItemUid};
+        return runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+    }
+    // A receipt of the order's line with a cash payment of the amount on it: the receipt's uid and the payment.
+    std::pair<QString, Settlement> receiptPaidInCash(const Order& order, qint64 amount)
+    {
+        const QString receiptUid = receiptOfLine(order);
+        SettlementCreate cash;
+        cash.amount = amount;
+        cash.settlementCode = QStringLiteral("CASH");
+        cash.settlementUid = newClientUid();
+        return {receiptUid,
+                runTask(repositories.receiptRepository().createSettlementOnReceipt(cash, receiptUid, kStore, kTenant))};
+    }
+
     // A receipt paid in cash, its payment given a due date from the receipt's details: the due
     // date the store's receipt holds, and the one the details show.
     void receiptDueDateOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
-        ReceiptCreateRequest create;
-        create.orderItemUids = {order.items.value(0).orderItemUid};
-        const QString receiptUid =
-            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
-        SettlementCreate cash;
-        cash.amount = 24900;
-        cash.settlementCode = QStringLiteral("CASH");
-        cash.settlementUid = newClientUid();
-        const QString settlementUid =
-            runTask(repositories.receiptRepository().createSettlementOnReceipt(cash, receiptUid, kStore, kTenant))
-                .settlementUid;
+        const auto [receiptUid, paid] = receiptPaidInCash(order, 24900);
+        const QString settlementUid = paid.settlementUid;
         const ReceiptResponse receipt =
             runTask(repositories.receiptRepository().getReceipt(receiptUid, kStore, kTenant));
         receiptDetails = ReceiptDetailsCubit::create(
@@ -4033,16 +4019,7 @@ protected:
     void receiptPaymentRemovedOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
-        ReceiptCreateRequest create;
-        create.orderItemUids = {order.items.value(0).orderItemUid};
-        const QString receiptUid =
-            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
-        SettlementCreate cash;
-        cash.amount = 10000;
-        cash.settlementCode = QStringLiteral("CASH");
-        cash.settlementUid = newClientUid();
-        const Settlement paid =
-            runTask(repositories.receiptRepository().createSettlementOnReceipt(cash, receiptUid, kStore, kTenant));
+        const auto [receiptUid, paid] = receiptPaidInCash(order, 10000);
         const Order reread = runTask(repositories.orderRepository().getOrder(order.orderUid, kStore, kTenant));
         openOrderPayment(order.orderUid, reread.items);
         ASSERT_TRUE(test::pumpUntil(
@@ -4170,10 +4147,7 @@ protected:
     void ehfInvoiceSentOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
-        ReceiptCreateRequest create;
-        create.orderItemUids = {order.items.value(0).orderItemUid};
-        const QString receiptUid =
-            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        const QString receiptUid = receiptOfLine(order);
         standin::Table& receipts = h.standin().store().table(standin::order_figures::kOrderReceipts);
         api::Json row = *receipts.find(receiptUid);
         api::Json invoice = loadWireFixture("payments", "cash_payment_on_open_order.json");
@@ -4265,32 +4239,20 @@ protected:
         const Customer ingrid = runTask(repositories.customerRepository().getCustomer(uid, kTenant));
         CustomerFormData form = CustomerFormData::fromCustomer(ingrid);
         form.email = QStringLiteral("ingrid.haugen@example.no");
-        customer = CustomerEditCubit::create(
-            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
-                                    repositories.customerRepository(), repositories.notificationRepository(),
-                                    repositories.templateRepository()),
-            form);
-        runTask(customer->initialLoading());
+        openCustomerEdit(form);
         auto stored = [this, uid] {
             const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(uid);
             return row ? QString::fromStdString(row->value("email", std::string())) : QStringLiteral("(demo)");
         };
         const QString before = stored();
         const QString op = QStringLiteral("updateCustomer");
-        h.standin().faultRoute(op, routeFault(fault));
-        runTask(customer->onFormSubmitted(true));
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(customer->state().newCustomer.isError());
+        if (!submitsUntilDone(
+                fault, op, [this] { return customer->onFormSubmitted(true); },
+                [this] { return customer->state().newCustomer.isComplete(); },
+                [this] { return customer->state().newCustomer.error.value_or(QString()); })) {
             EXPECT_EQ(stored(), before) << "nothing stored";
             return;
         }
-        if (!customer->state().newCustomer.isComplete()) {
-            EXPECT_EQ(customer->state().newCustomer.error.value_or(QString()),
-                      lostAnswerText(writeWayOf("updateCustomer")));
-            runTask(customer->onFormSubmitted(true));
-        }
-        ASSERT_TRUE(customer->state().newCustomer.isComplete());
-        test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(stored(), QStringLiteral("ingrid.haugen@example.no"));
         EXPECT_EQ(customer->state().newCustomer.data->email, stored()) << "the form holds what the store holds";
         EXPECT_LE(sent(op), 2) << "sent again only by the seller";
@@ -4301,11 +4263,7 @@ protected:
     void customerDeletedOnce(Kind kind, Fault fault)
     {
         const QString uid = QStringLiteral("cust-demo-1");
-        info = CustomerInfoCubit::create(
-            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
-                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
-            uid, false, false);
-        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openCustomerInfo(uid));
         auto stored = [this, uid] {
             return QString::fromLatin1(h.standin().store().table(QStringLiteral("customers")).find(uid) ? "held"
                                                                                                         : "gone");
@@ -4324,20 +4282,12 @@ protected:
     void membershipCardPrintOnce(Fault fault)
     {
         const QString uid = QStringLiteral("cust-demo-1");
-        info = CustomerInfoCubit::create(
-            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
-                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
-            uid, false, false);
-        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openCustomerInfo(uid));
         auto prints = [this] { return int(h.standin().store().table(QStringLiteral("membershipCardPrints")).size()); };
         const QString op = QStringLiteral("printCustomerMembershipCard");
-        h.standin().faultRoute(op, routeFault(fault));
-        runTask(info->onPrintMembershipLabel(QStringLiteral("printer-demo-receipt-1")));
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        test::pumpUntil([&] { return prints() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(prints(), expected) << "printed once";
-        EXPECT_EQ(sent(op), 1) << "nothing printed again without the seller";
+        const int sentBefore = sentUnderFault(
+            op, fault, [&] { runTask(info->onPrintMembershipLabel(QStringLiteral("printer-demo-receipt-1"))); });
+        settlesOnce(op, sentBefore, prints, fault == Fault::refuse ? 0 : 1);
         EXPECT_EQ(info->state().membershipCardMayHaveGone, fault != Fault::refuse) << "the next print asks first";
     }
 
@@ -4361,13 +4311,8 @@ protected:
         ASSERT_TRUE(ready.selectedDevicePrinter && ready.selectedLabel && ready.selectedLabelSize);
         auto prints = [this] { return int(h.standin().store().table(QStringLiteral("productPrints")).size()); };
         const QString op = QStringLiteral("printProducts");
-        h.standin().faultRoute(op, routeFault(fault));
-        runTask(labels->onSubmitted());
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        test::pumpUntil([&] { return prints() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(prints(), expected) << "printed once";
-        EXPECT_EQ(sent(op), 1) << "nothing printed again without the user";
+        const int sentBefore = sentUnderFault(op, fault, [&] { runTask(labels->onSubmitted()); });
+        settlesOnce(op, sentBefore, prints, fault == Fault::refuse ? 0 : 1);
         EXPECT_EQ(writeWayOf(operationOf(Kind::productLabelPrint)), WriteWay::guard);
         EXPECT_EQ(labels->state().earlierPrintMayHaveGone, fault != Fault::refuse) << "the next print asks first";
     }
@@ -4382,13 +4327,7 @@ protected:
         const SupplierProduct entry = runTask(SupplierRepository(api).updateSupplierProduct(
             QStringLiteral("product-gps-1"), start, QStringLiteral("supplier-demo-3"), kTenant));
         ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
-        StoreProduct garmin;
-        garmin.productUid = QStringLiteral("product-gps-1");
-        garmin.productType = ProductTypeENUM::stock;
-        AddProductFormData form;
-        form.storeProduct = Wrapped<StoreProduct>{garmin};
-        form.quantity = 1;
-        form.unitPrice = 16000;
+        AddProductFormData form = purchaseLineForm(QStringLiteral("product-gps-1"), 1, 16000);
         // The offer to change the supplier's price shows in one state only.
         std::optional<SupplierProductPurchasePriceUpdatePrompt> offered;
         const auto watching = QObject::connect(purchase.get(), &CubitBase::changed, purchase.get(), [&] {
@@ -4476,11 +4415,7 @@ protected:
     }
     int storedBoxesTracked(const QString& tracking)
     {
-        int n = 0;
-        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceShipments")).rows())
-            if (row.value("trackingNumber", std::string()) == tracking.toStdString())
-                ++n;
-        return n;
+        return storedNamed("serviceShipments", "trackingNumber", tracking);
     }
 
     // A new box through the create dialog's controller; the user sends it again while the dialog
@@ -4498,7 +4433,7 @@ protected:
             EXPECT_EQ(storedBoxesTracked(tracking), 0) << "nothing booked";
             return;
         }
-        if (fault == Fault::lost) {
+        if (fault == Fault::lost || fault == Fault::repeatRefused) {
             // Landed: read back by its uid at once.
             ASSERT_TRUE(create->state().write.isComplete());
         } else {
@@ -5069,11 +5004,7 @@ protected:
             break;
         }
         case Kind::customerExtensionAdded: {
-            info = CustomerInfoCubit::create(
-                CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
-                                        repositories.customerGroupRepository(), repositories.accountingRepository()),
-                nordmarka, false, false);
-            ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+            ASSERT_NO_FATAL_FAILURE(openCustomerInfo(nordmarka));
             stored = [this, nordmarka] {
                 const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(nordmarka);
                 return QString::number(row ? row->value("extensions", api::Json::array()).size() : 0);
@@ -5134,12 +5065,7 @@ protected:
             form =
                 CustomerFormData::fromCustomer(runTask(repositories.customerRepository().getCustomer(ingrid, kTenant)));
         }
-        customer = CustomerEditCubit::create(
-            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
-                                    repositories.customerRepository(), repositories.notificationRepository(),
-                                    repositories.templateRepository()),
-            form);
-        runTask(customer->initialLoading());
+        openCustomerEdit(form);
         std::function<QString()> stored;
         std::function<QString()> shown;
         QString landed;
@@ -5217,11 +5143,7 @@ protected:
 
     void tillRestOnce(Kind kind, Fault fault)
     {
-        till = TillCubit::create(TillBackend::of(repositories.tillRepository()));
-        runTask(till->onFetchTill());
-        ASSERT_TRUE(till->state().tillData.isComplete());
-        runTask(till->onOpenTill({10000, {}}));
-        ASSERT_TRUE(till->state().openTillState.isComplete());
+        ASSERT_NO_FATAL_FAILURE(openTill(true));
         if (kind == Kind::cashReportComment) {
             auto stored = [&] {
                 const auto report = storedCurrentReport();
@@ -5237,14 +5159,8 @@ protected:
         ASSERT_EQ(kind, Kind::cashdrawerOpened);
         auto opened = [&] { return int(h.standin().store().table(QStringLiteral("cashdrawerOpenings")).size()); };
         const QString op = QStringLiteral("openCashdrawer");
-        const int sentBefore = sent(op);
-        h.standin().faultRoute(op, routeFault(fault));
-        runTask(till->onOpenCashdrawer());
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        test::pumpUntil([&] { return opened() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(opened(), expected) << "opened once";
-        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        const int sentBefore = sentUnderFault(op, fault, [&] { runTask(till->onOpenCashdrawer()); });
+        settlesOnce(op, sentBefore, opened, fault == Fault::refuse ? 0 : 1);
         const TillOperationState& state = till->state().openCashdrawerState;
         if (fault == Fault::refuse)
             EXPECT_TRUE(state.isError());
@@ -5333,22 +5249,14 @@ protected:
         ASSERT_NE(before, QStringLiteral("sv"));
         const QString op = QStringLiteral("updateTenantAccountInfo");
         const int sentBefore = sent(op);
-        h.standin().faultRoute(op, routeFault(fault));
         settings->onLanguageCodeChanged(QStringLiteral("sv"));
-        runTask(settings->onSubmitted());
-        if (fault == Fault::refuse) {
-            EXPECT_TRUE(settings->state().saveSettingsState.isError());
+        if (!submitsUntilDone(
+                fault, op, [settings] { return settings->onSubmitted(); },
+                [settings] { return settings->state().saveSettingsState.isComplete(); },
+                [settings] { return settings->state().saveSettingsState.error.value_or(QString()); })) {
             EXPECT_EQ(stored(), before) << "nothing stored";
             return;
         }
-        if (!settings->state().saveSettingsState.isComplete()) {
-            EXPECT_EQ(settings->state().saveSettingsState.error.value_or(QString()),
-                      lostAnswerText(writeWayOf("updateTenantAccountInfo")))
-                << "told as a lost answer, never as a plain failure";
-            runTask(settings->onSubmitted());
-        }
-        ASSERT_TRUE(settings->state().saveSettingsState.isComplete());
-        test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(stored(), QStringLiteral("sv"));
         EXPECT_EQ(settings->state().saveSettingsState.result->languageCode, stored())
             << "the form holds what the store holds";
@@ -5480,13 +5388,9 @@ protected:
             return;
         }
         const QString op = QString::fromLatin1(operationOf(kind));
-        h.standin().faultRoute(op, routeFault(fault));
-        runTask(picking->onPrintProfraktShippingLabels(QStringLiteral("faults-delivery-1")));
-        const int expected = fault == Fault::refuse ? 0 : 1;
-        test::pumpUntil([&] { return labels() == expected; }, kRecoveryMs);
-        test::pumpEvents(kLateMs + 500);
-        EXPECT_EQ(labels(), expected) << "printed once";
-        EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
+        const int sentBefore = sentUnderFault(
+            op, fault, [&] { runTask(picking->onPrintProfraktShippingLabels(QStringLiteral("faults-delivery-1"))); });
+        settlesOnce(op, sentBefore, labels, fault == Fault::refuse ? 0 : 1);
         EXPECT_EQ(picking->state().printMayHaveGone.contains(QStringLiteral("faults-delivery-1")),
                   fault != Fault::refuse)
             << "the next print asks first";
@@ -6445,6 +6349,10 @@ PaymentMethodParameter mobileNumber()
 TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
 {
     const WriteCase c = GetParam();
+    const auto refusalNotShown = qScopeGuard([&] {
+        if (c.fault == Fault::repeatRefused)
+            EXPECT_EQ(shownDuplicateRefusals(), QStringList()) << "the refused repeat is never shown";
+    });
     switch (c.kind) {
     case Kind::cashPayment:
         payOnce(c.fault, PaymentMethodCodeENUM::cash, "CASH");
@@ -6846,6 +6754,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WriteCase>& info) {
         return std::string(nameOf(info.param.kind)) + "_" + nameOf(info.param.fault);
     });
+
+// Every write of the registry that keeps a uid, its repeat refused as a duplicate after an earlier
+// try landed: read back as made, never shown as the refusal. A new uid row joins by itself.
+INSTANTIATE_TEST_SUITE_P(EveryUidWriteRepeated, WriteFaultsEndToEnd, ::testing::ValuesIn([] {
+                             std::vector<WriteCase> all;
+                             for (const WriteRow& row : writeRows())
+                                 for (Kind k : kAllKinds)
+                                     if (row.way == WriteWay::uid
+                                         && QLatin1StringView(operationOf(k)) == QLatin1StringView(row.operationId))
+                                         all.push_back({k, Fault::repeatRefused});
+                             return all;
+                         }()),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) {
+                             return std::string(nameOf(info.param.kind)) + "_" + nameOf(info.param.fault);
+                         });
 
 // The rows of the registry the table does not drive yet. A row is driven above or listed here, so a
 // new write of the registry is never left out unseen.

@@ -89,7 +89,7 @@ bool isWriteOutcomeUnknown(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const TallyraCoreApiException& e) {
-        return unrecordedServerError(e.apiException());
+        return unrecordedServerError(e.apiException()) || isDuplicateUidError(error);
     } catch (const api::ApiException& e) {
         return unrecordedServerError(e);
     } catch (const NoInternetConnectionException&) {

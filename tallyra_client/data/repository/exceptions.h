@@ -41,8 +41,10 @@ bool isDuplicateUidError(const std::exception_ptr& error);
 
 // Whether a write that failed so may have been done all the same: its answer was lost (a
 // time-out, a broken connection), unreadable, or an error without the backend's error record
-// from status 500 on (a gateway's). False when the request never went out or the backend refused
-// it in its own words, which books nothing.
+// from status 500 on (a gateway's); and a repeat refused because a record of its client-made uid
+// exists, which an earlier try made: what it made is read back as after a lost answer. False when
+// the request never went out or the backend refused it otherwise in its own words, which books
+// nothing.
 bool isWriteOutcomeUnknown(const std::exception_ptr& error);
 
 // How long after it was sent a write whose outcome is unknown may still be applied by the

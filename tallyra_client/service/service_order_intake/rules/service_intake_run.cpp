@@ -52,18 +52,21 @@ QCoro::Task<ServiceIntakeRunStop> serviceIntakeRunUnits(QList<ServiceIntakeUnitA
         } catch (...) {
             failure = std::current_exception();
         }
-        const bool wasPending = attempt.outcome.state == ServiceIntakeUnitStateENUM::pending;
-        if (wasPending && !serviceSendWithoutUidOutcomeIsUnknown(failure)) {
-            onOutcome(attempt.rowId, ServiceIntakeUnitOutcome::pending());
-            co_return ServiceIntakeRunStop{ServiceIntakeRunStopENUM::refused, failure, std::nullopt};
-        }
-        if (!wasPending && isDuplicateUidError(failure)) {
+        // Refused for its uid, on its first send too: a try under that uid landed, and the case is
+        // read back.
+        const bool duplicate = isDuplicateUidError(failure);
+        if (duplicate) {
             auto reading = runReadBack(findSent, attempt.body.serviceOrderUid);
             const std::optional<ServiceOrder> existing = co_await std::move(reading);
             if (existing && existing->serviceOrderUid == attempt.body.serviceOrderUid) {
                 onOutcome(attempt.rowId, runLanded(*existing, sentLine));
                 continue;
             }
+        }
+        const bool wasPending = attempt.outcome.state == ServiceIntakeUnitStateENUM::pending;
+        if (wasPending && !duplicate && !serviceSendWithoutUidOutcomeIsUnknown(failure)) {
+            onOutcome(attempt.rowId, ServiceIntakeUnitOutcome::pending());
+            co_return ServiceIntakeRunStop{ServiceIntakeRunStopENUM::refused, failure, std::nullopt};
         }
         ServiceIntakeUnitOutcome unknown;
         unknown.state = ServiceIntakeUnitStateENUM::unknown;

@@ -82,6 +82,10 @@ TEST_F(LostAnswerText, TellsEveryUnknownOutcomeOfAWriteAsALostAnswer)
          [](const auto& e) { return isAnswerLostError(e); }},
         {"damaged answer", failureOf(std::runtime_error("[json.exception.parse_error.101] unexpected end")), true,
          [](const auto&) { return true; }},
+        {"a repeat refused for its uid: an earlier try landed",
+         failureOf(TallyraCoreApiException(answered(
+             409, R"({"code":"ErrDuplicatePrimaryKey","message":"Det finnes allerede en post med uid u-1"})"))),
+         true, [](const auto& e) { return isDuplicateUidError(e); }},
         {"refused with a record",
          failureOf(TallyraCoreApiException(answered(409, R"({"code":"ErrX","message":"Nei"})"))), false,
          [](const auto& e) { return holdsException<TallyraCoreApiException>(e); }},

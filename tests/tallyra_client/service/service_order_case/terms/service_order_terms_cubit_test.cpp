@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/time/clock.h"
@@ -289,17 +291,22 @@ TEST_F(ServiceOrderTermsSigningCubitTest, TicksSkipWhileAnAcceptanceIsWrittenAnd
     tick(3000);
     EXPECT_EQ(sentTo("GET", kCase), 1);
 
-    // The retry of the same signature carries the same uid; refused as taken, it was recorded.
+    // The retry of the same signature carries the same uid; refused as taken, it was recorded, and
+    // the case is read back.
     client->script("POST", kAcceptances, 409, refusalBody("ErrDuplicatePrimaryKey"));
+    client->script("GET", kCase, 200, bodyOf(caseJson(true)));
     test::runTask(cubit->onSignatureSaved(QStringLiteral("iVBORw0KGgo=")));
     EXPECT_EQ(acceptanceUid(1), acceptanceUid(0));
     EXPECT_EQ(cubit->state().outcome, Outcome::recorded);
     EXPECT_TRUE(keys->mintedKeys().isEmpty());
-    const auto body = nlohmann::json::parse(client->sent.last().bodyText()->toStdString());
+    const auto retry = std::find_if(client->sent.rbegin(), client->sent.rend(),
+                                    [](const auto& s) { return s.method == QLatin1String("POST"); });
+    ASSERT_NE(retry, client->sent.rend());
+    const auto body = nlohmann::json::parse(retry->bodyText()->toStdString());
     EXPECT_EQ(body.at("method"), "COUNTER_DEVICE");
     EXPECT_EQ(body.at("signature"), "iVBORw0KGgo=");
     tick(30000);
-    EXPECT_EQ(sentTo("GET", kCase), 1);
+    EXPECT_EQ(sentTo("GET", kCase), 2);
 }
 
 TEST_F(ServiceOrderTermsSigningCubitTest, AnotherMethodOrSignatureMintsAnotherUidAndInStoreSendsNoSignature)

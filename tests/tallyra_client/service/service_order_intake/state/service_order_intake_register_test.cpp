@@ -6,6 +6,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/repository/write_ways.h"
 #include "http/http_exceptions.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "support/qstring_printer.h"
@@ -256,7 +257,8 @@ TEST_F(ServiceOrderIntakeRegisterTest, AnUnknownOutcomeIsReportedWithoutItsReque
     EXPECT_EQ(uidOf(sentTo("POST", kCreatePath)[1]), uid);
     EXPECT_EQ(sentTo("GET", kCreatePath + "/" + uid).size(), 1);
     EXPECT_EQ(cubit->state().batch.units[0].outcome.state, State::unknown);
-    EXPECT_EQ(cubit->state().unknownOutcome, (ServiceIntakeUnknownOutcome{"The uid is taken", true}));
+    EXPECT_EQ(cubit->state().unknownOutcome, (ServiceIntakeUnknownOutcome{lostAnswerText(WriteWay::uid), true}))
+        << "the refusal of a repeat is told as the lost answer it follows, never in the backend's words";
     EXPECT_EQ(reports.size(), 1) << "a backend's answer is not reported";
 
     // Sent again, refused again, and now the case is there: the unit lands with it.
