@@ -122,7 +122,10 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         setMinimumHeight((m_options.large ? 64 : 48) - (m_options.compact ? 8 : 0));
     if (m_options.fixedWidth)
         setFixedWidth(*m_options.fixedWidth);
-    setSizePolicy(m_options.expandWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(m_options.expandWidth          ? QSizePolicy::Expanding
+                      : m_options.preferredWidth ? QSizePolicy::Maximum
+                                                 : QSizePolicy::Preferred,
+                  QSizePolicy::Fixed);
     const QString hintText =
         m_options.shortcut ? m_options.shortcut->label() : m_options.shortcutLabel.value_or(QString());
     if (!hintText.isEmpty()) {
@@ -219,6 +222,7 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
 bool GlobalButton::canHideLabel() const
 {
     return !m_content && !m_hint && !m_options.icon.isEmpty() && !m_label.isEmpty() && !m_options.fixedWidth
+        && !m_options.preferredWidth
         && (m_kind == GlobalButtonKind::primary || m_kind == GlobalButtonKind::secondary
             || m_kind == GlobalButtonKind::outline);
 }
@@ -256,7 +260,10 @@ void GlobalButton::setLabelFolds(bool folds)
 
 QSize GlobalButton::minimumSizeHint() const
 {
-    const QSize s = sizeHint();
+    QSize s = sizeHint();
+    // A preferred width yields down to the label's own need.
+    if (m_options.preferredWidth)
+        s.setWidth(std::max(naturalWidth(), minimumWidth()));
     if (!m_labelFolds || !canHideLabel())
         return s;
     return {std::min(s.width(), iconOnlyWidth()), s.height()};
@@ -307,6 +314,18 @@ QString GlobalButton::shortcutHint() const { return m_hint ? m_hint->text() : QS
 
 QSize GlobalButton::sizeHint() const
 {
+    QSize s = naturalSize();
+    if (m_kind == GlobalButtonKind::icon)
+        return s;
+    s.setWidth(std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0),
+                         m_options.minimumWidth.value_or(0), m_options.preferredWidth.value_or(0)}));
+    return s;
+}
+
+int GlobalButton::naturalWidth() const { return std::max(naturalSize().width(), m_options.minimumWidth.value_or(0)); }
+
+QSize GlobalButton::naturalSize() const
+{
     const int h = minimumHeight();
     if (m_kind == GlobalButtonKind::icon) {
         // A square; wider only when the layout stretches it.
@@ -341,8 +360,6 @@ QSize GlobalButton::sizeHint() const
             s.setWidth(std::max(
                 s.width(), m_content->sizeHint().width() + 2 * std::max(padding(), hint + 10 + hintRightMargin())));
     }
-    s.setWidth(
-        std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0), m_options.minimumWidth.value_or(0)}));
     return s;
 }
 
@@ -427,7 +444,10 @@ void GlobalButton::placeChildren()
         m_menuButton->move(width() - m_menuButton->width() - 3, 3);
 }
 
-bool GlobalButton::isExpanded() const { return m_options.expandWidth || m_options.fixedWidth.has_value(); }
+bool GlobalButton::isExpanded() const
+{
+    return m_options.expandWidth || m_options.fixedWidth.has_value() || m_options.preferredWidth.has_value();
+}
 
 int GlobalButton::hintRightMargin() const
 {

@@ -46,6 +46,9 @@ struct ButtonOptions {
     bool working = false;
     bool expandWidth = false;
     std::optional<int> fixedWidth{};
+    // This wide where its row has the room, narrower (down to what its label and hint need) where
+    // it has not: two of them side by side share a narrow dialog's width.
+    std::optional<int> preferredWidth{};
     // At least this wide, wider when the content needs it. Unlike a minimum set on the widget, the
     // style sheet's minimum does not replace it when the button is polished.
     std::optional<int> minimumWidth{};
@@ -133,6 +136,9 @@ private:
     void restyle();
     void placeChildren();
     int padding() const;
+    // The size the content needs, before the widths the options ask for.
+    QSize naturalSize() const;
+    int naturalWidth() const;
     // Stretched by its layout or of a fixed width: a hinted label then keeps the true centre.
     bool isExpanded() const;
     int hintRightMargin() const;

@@ -384,6 +384,22 @@ void DropdownCustomButtonWidget::restyle()
 
 // ---- Field ----------------------------------------------------------------------------------
 
+QSize GlobalDropDownButtonBase::sizeHint() const
+{
+    QSize s = QWidget::sizeHint();
+    if (m_settings.width)
+        s.setWidth(*m_settings.width);
+    return s;
+}
+
+QSize GlobalDropDownButtonBase::minimumSizeHint() const
+{
+    QSize s = QWidget::minimumSizeHint();
+    if (m_settings.width)
+        s.setWidth(std::min(s.width(), *m_settings.width));
+    return s;
+}
+
 GlobalDropDownButtonBase::GlobalDropDownButtonBase(DropdownSettings settings, QWidget* parent)
     : QWidget(parent), m_settings(std::move(settings))
 {
@@ -392,8 +408,10 @@ GlobalDropDownButtonBase::GlobalDropDownButtonBase(DropdownSettings settings, QW
     column->setContentsMargins(0, 0, 0, 0);
     m_face = new DropdownCustomButtonWidget;
     column->addWidget(m_face);
-    if (m_settings.width)
-        setFixedWidth(*m_settings.width);
+    if (m_settings.width) {
+        setMaximumWidth(*m_settings.width);
+        setSizePolicy(QSizePolicy::Maximum, sizePolicy().verticalPolicy());
+    }
     m_focusNode = m_settings.focusNode;
     if (!m_focusNode) {
         m_ownFocusNode = new FocusNode(this);

@@ -140,6 +140,10 @@ public:
 
     ~GlobalDropDownButtonBase() override;
 
+    // Of a set width: that wide where its row has the room, narrower where it has not.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     DropdownCustomButtonWidget* face() const { return m_face; }
     // The focusable frame of the face.
     QWidget* focusTarget() const;

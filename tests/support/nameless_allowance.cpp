@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 namespace tallyra::test {
 
@@ -85,6 +86,23 @@ constexpr AlikeAllowance kAlikeAllowances[] = {
     {"warehouseHistoryReferenceButton", alike_why::kRowsAlike},
 };
 
+namespace misplaced_why {
+constexpr char kSetHeight[] = "a dialog of a set height taller than a 720 px window less its inset: its list stands "
+                              "out of the dialog's bottom edge (not mended yet)";
+} // namespace misplaced_why
+
+struct MisplacedAllowance {
+    // The object name of the dialog (or view) the control stands in.
+    const char* inView;
+    const char* why;
+};
+
+constexpr MisplacedAllowance kMisplacedAllowances[] = {
+    {"pricelistOpenDialogFrame", misplaced_why::kSetHeight},
+    {"customerGroupOpenDialogFrame", misplaced_why::kSetHeight},
+    {"productGroupBrowserDialog", misplaced_why::kSetHeight},
+};
+
 bool startsWithOrAny(const char* prefix, const QString& name)
 {
     // A null QString starts with no prefix that is not null, "" included.
@@ -132,6 +150,15 @@ bool rowButtonAlikeAllowed(QAccessibleInterface* iface)
     for (const AlikeAllowance& a : kAlikeAllowances)
         if (o->objectName().startsWith(QLatin1String(a.objectName)))
             return true;
+    return false;
+}
+
+bool misplacedAllowed(const QWidget* control)
+{
+    for (const MisplacedAllowance& a : kMisplacedAllowances)
+        for (const QWidget* at = control; at; at = at->parentWidget())
+            if (at->objectName() == QLatin1String(a.inView))
+                return true;
     return false;
 }
 

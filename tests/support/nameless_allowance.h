@@ -6,6 +6,8 @@
 
 #include <QAccessibleInterface>
 
+class QWidget;
+
 namespace tallyra::test {
 
 struct NamelessAllowance {
@@ -26,5 +28,8 @@ bool namelessAllowed(QAccessibleInterface* iface);
 // Whether a button rowButtonsReadAlike finds is of a kind allowed to read as the same button of
 // another row, by its object name's start.
 bool rowButtonAlikeAllowed(QAccessibleInterface* iface);
+
+// Whether a control misplacedControls finds is of a kind allowed to stand where it stands.
+bool misplacedAllowed(const QWidget* control);
 
 } // namespace tallyra::test

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "support/accessible_tree.h"
+#include "support/control_places.h"
 #include "support/drawn_text.h"
 #include "support/nameless_allowance.h"
 #include "support/pump.h"
@@ -140,7 +141,8 @@ inline void waitForMovesToEnd(QWidget* widget, int boundMs = 3000)
 // fails the test on each text the picture shows cut (clippedTexts with the caller's checks of the
 // views that draw their own texts), but for the allowed cuts, which must be cut, and on each shown
 // control a reader cannot name (namelessControls, less the allowed kinds) or cannot tell from the
-// same button of another row (rowButtonsReadAlike). In every run; the
+// same button of another row (rowButtonsReadAlike), and on each shown control that covers another or
+// stands where it is not drawn whole (misplacedControls, less the allowed ones). In every run; the
 // picture is saved as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names, when it is set.
 inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTextCheck>& checks = {},
                        const AllowedCuts& allowed = {})
@@ -177,6 +179,12 @@ inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTe
     const QStringList alike = rowButtonsReadAlike(widget, rowButtonAlikeAllowed);
     EXPECT_TRUE(alike.isEmpty()) << name.toStdString() << ": a row's button reads as the same button of another row: "
                                  << alike.join(QStringLiteral("; ")).toStdString();
+    // Controls placed in this turn of the event loop stand where the next turns put them.
+    QStringList misplaced = misplacedControls(widget, misplacedAllowed);
+    if (!misplaced.isEmpty() && widget->isVisible())
+        pumpUntil([&] { return (misplaced = misplacedControls(widget, misplacedAllowed)).isEmpty(); }, 250);
+    EXPECT_TRUE(misplaced.isEmpty()) << name.toStdString() << ": a control not drawn whole: "
+                                     << misplaced.join(QStringLiteral("; a control not drawn whole: ")).toStdString();
     const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;

@@ -293,10 +293,10 @@ void AddressFormWidget::buildFields()
                                                            if (m_options.onClosed)
                                                                m_options.onClosed();
                                                        },
-                                                       {.autofocus = true, .fixedWidth = 280});
+                                                       {.autofocus = true, .preferredWidth = 280});
     } else {
         button = GlobalButtonPrimary::submit([this] { submit(); },
-                                             {.autofocus = !m_formData.isNameEmpty(), .fixedWidth = 280});
+                                             {.autofocus = !m_formData.isNameEmpty(), .preferredWidth = 280});
     }
     button->setObjectName(QStringLiteral("addressSubmit"));
     if (nameField->options().autofocus)

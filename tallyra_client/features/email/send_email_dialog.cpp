@@ -250,7 +250,7 @@ QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmai
     auto* includePdf = new GlobalCheckboxListTileWidget(pdf);
     includePdf->setObjectName(name + QStringLiteral("IncludePdf"));
     column->addWidget(includePdf);
-    auto* send = GlobalButtonPrimary::submit(submit, {.fixedWidth = 280}, l.sendEmail());
+    auto* send = GlobalButtonPrimary::submit(submit, {.preferredWidth = 280}, l.sendEmail());
     send->setObjectName(name + QStringLiteral("Send"));
     column->addWidget(send, 0, Qt::AlignLeft);
     auto* form = new GlobalFormScope(content);

@@ -293,7 +293,7 @@ GiftcardDialogView::GiftcardDialogView(std::shared_ptr<GiftcardDetailsCubit> cub
         m_cvc->setObjectName(QStringLiteral("giftcardCvcField"));
         query->addWidget(m_cvc);
         ButtonOptions bo;
-        bo.fixedWidth = 280;
+        bo.preferredWidth = 280;
         auto* get = new GlobalButton(
             GlobalButtonKind::primary, l.get(),
             [self] {
@@ -464,7 +464,7 @@ QCoro::Task<void> GiftCardEditDialog::open(QWidget* context, std::shared_ptr<Gif
         spawn(c->onEditValidTo(*form), QStringLiteral("gift card date change"));
     };
     ButtonOptions bo;
-    bo.fixedWidth = 280;
+    bo.preferredWidth = 280;
     auto* confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(), submit, bo, body);
     confirm->setObjectName(QStringLiteral("giftCardEditConfirm"));
     column->addWidget(confirm, 0, Qt::AlignHCenter);

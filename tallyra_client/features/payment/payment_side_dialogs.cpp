@@ -61,7 +61,7 @@ GlobalDialog* PaymentCloseWarningDialog::build(PaymentCloseBlock reason)
     auto* dialog = new GlobalDialog(frame, body);
     dialog->setObjectName(QStringLiteral("paymentCloseWarningDialog"));
     ButtonOptions options;
-    options.fixedWidth = 280;
+    options.preferredWidth = 280;
     options.autofocus = true;
     options.shortcut = ShortcutsHelper::defined().submit;
     auto* close = new GlobalButton(

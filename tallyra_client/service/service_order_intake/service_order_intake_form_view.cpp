@@ -335,7 +335,7 @@ ServiceOrderIntakeFooterWidget::ServiceOrderIntakeFooterWidget(std::shared_ptr<S
     m_buttons->addSpacing(20);
     ButtonOptions options;
     options.large = intakeFormTouchMode();
-    options.fixedWidth = 280;
+    options.preferredWidth = 280;
     options.focusNode = m_nodes.registerNode;
     options.shortcut = ShortcutConfig(Qt::Key_Return, true);
     QPointer<ServiceOrderIntakeFooterWidget> self(this);

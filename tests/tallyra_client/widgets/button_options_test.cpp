@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -237,6 +238,54 @@ TEST_F(ButtonOptionsTest, AHintedLabelSitsBesideItsHintInTheMiddleOrInTheTrueCen
     }
     // At its size hint an expanded label with a suffix and a hint keeps its whole width.
     EXPECT_GE(wideSuffixed->labelView()->width(), wideSuffixed->labelView()->sizeHint().width());
+}
+
+// Two buttons of a preferred width side by side, as a dialog's delete and update: at that width
+// where the row has the room, sharing a narrower row without covering each other or leaving it,
+// each with its label and hint whole; a fixed width stays fixed.
+TEST_F(ButtonOptionsTest, APreferredWidthIsKeptWhereTheRowHasRoomAndSharedWhereItHasNot)
+{
+    struct Case {
+        int rowWidth;
+        int buttons;
+        // The width of each; 0: less than the preferred, the two sharing the row.
+        int each;
+    };
+    for (const Case& c : {Case{700, 2, 280}, Case{460, 2, 0}, Case{460, 1, 280}, Case{300, 1, 280}}) {
+        SCOPED_TRACE(testing::Message() << c.rowWidth << " px, " << c.buttons << " button(s)");
+        QWidget row;
+        row.resize(c.rowWidth, 80);
+        auto* buttons = new QHBoxLayout(&row);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(16);
+        buttons->addStretch(1);
+        QList<GlobalButton*> made;
+        if (c.buttons == 2)
+            made << new GlobalButton(
+                GlobalButtonKind::secondary, QStringLiteral("Slett"), [] {},
+                {.destructive = true, .preferredWidth = 280, .shortcutLabel = QStringLiteral("F8")});
+        made << new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Oppdater"), [] {},
+                                 {.preferredWidth = 280, .shortcutLabel = QStringLiteral("Ctrl+Enter")});
+        for (GlobalButton* b : made)
+            buttons->addWidget(b);
+        test::showActive(&row);
+        test::settleLayouts();
+        for (GlobalButton* b : made) {
+            if (c.each)
+                EXPECT_EQ(b->width(), c.each) << b->text().toStdString();
+            else
+                EXPECT_LT(b->width(), 280) << b->text().toStdString();
+            EXPECT_TRUE(row.rect().contains(b->geometry())) << b->text().toStdString();
+        }
+        if (made.size() == 2)
+            EXPECT_FALSE(made.at(0)->geometry().intersects(made.at(1)->geometry()));
+        test::screenshot(&row, QStringLiteral("preferred_width_%1_%2").arg(c.rowWidth).arg(c.buttons));
+    }
+    auto* fixed = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Lagre"), [] {}, {.fixedWidth = 280});
+    column->addWidget(fixed);
+    window.resize(200, 200);
+    show();
+    EXPECT_EQ(fixed->width(), 280);
 }
 
 } // namespace

@@ -1,9 +1,19 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
@@ -444,5 +454,192 @@ TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
     EXPECT_FALSE(test::runTask(std::move(again)).has_value());
     EXPECT_EQ(QApplication::focusWidget(), page);
 }
+
+// A picture fails the test on each control that covers another or stands where it is not drawn
+// whole, and passes the controls drawn over each other by design. Each case plants its controls
+// once as the fault and once as they belong; a case with no fault passes both ways.
+struct PlantedControls {
+    const char* name;
+    // Makes the controls in parent, a shown window of 480 x 240.
+    std::function<void(QWidget* parent, bool faulty)> plant;
+    // What the failure names; null: drawn over each other by design, it passes.
+    const char* named;
+};
+
+void PrintTo(const PlantedControls& planted, std::ostream* out) { *out << planted.name; }
+
+class ScreenshotControlCheck : public ::testing::TestWithParam<PlantedControls> {};
+
+TEST_P(ScreenshotControlCheck, FailsOnACoveredOrOutstandingControlAndPassesTheDesignedOnes)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    for (const bool faulty : {true, false}) {
+        SCOPED_TRACE(faulty ? "as the fault" : "as it belongs");
+        QWidget view;
+        view.resize(480, 240);
+        GetParam().plant(&view, faulty);
+        test::showActive(&view);
+        test::settleLayouts();
+        if (faulty && GetParam().named)
+            EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted_controls")), GetParam().named);
+        else
+            test::screenshot(&view, QStringLiteral("planted_controls"));
+    }
+}
+
+// A button of the planted cases, named by its text.
+QPushButton* plantedButton(const char* text, QWidget* parent, const QRect& at)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setGeometry(at);
+    return button;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ScreenshotControlCheck,
+    ::testing::Values(
+        PlantedControls{"TwoButtonsOverEachOther",
+                        [](QWidget* parent, bool faulty) {
+                            plantedButton("Slett", parent, {20, 20, 200, 48});
+                            plantedButton("Oppdater", parent, {faulty ? 180 : 236, 20, 200, 48});
+                        },
+                        "QPushButton \"\" (\"Slett\") and QPushButton \"\" (\"Oppdater\") stand over each other in "
+                        "40x48"},
+        // Cousins: a field in one row and a check box of another row laid over it.
+        PlantedControls{"AFieldUnderACheckBoxOfAnotherRow",
+                        [](QWidget* parent, bool faulty) {
+                            auto* first = new QWidget(parent);
+                            first->setGeometry(0, 0, 480, 60);
+                            auto* field = new QLineEdit(first);
+                            field->setAccessibleName(QStringLiteral("Navn"));
+                            field->setGeometry(20, 10, 300, 40);
+                            auto* second = new QWidget(parent);
+                            second->setGeometry(0, faulty ? 30 : 60, 480, 60);
+                            auto* mark = new QCheckBox(QStringLiteral("Nyhetsbrev"), second);
+                            mark->setGeometry(20, 10, 300, 40);
+                        },
+                        "and QCheckBox"},
+        // Two buttons of a fixed width in a row of a dialog narrower than both: the row's layout
+        // lays the second over the first and out of the dialog's right edge.
+        PlantedControls{"FixedButtonsInANarrowDialog",
+                        [](QWidget* parent, bool faulty) {
+                            auto* content = new QWidget;
+                            auto* row = new QHBoxLayout(content);
+                            row->setContentsMargins(0, 0, 0, 0);
+                            row->setSpacing(16);
+                            row->addWidget(plantedButton("Slett", nullptr, {}));
+                            row->addWidget(plantedButton("Oppdater", nullptr, {}));
+                            for (QPushButton* button : content->findChildren<QPushButton*>())
+                                button->setFixedWidth(faulty ? 280 : 200);
+                            auto* dialog =
+                                new GlobalDialog({.dialogTitle = QStringLiteral("Kontakt"), .width = 460}, content);
+                            dialog->setParent(parent);
+                            dialog->setGeometry(10, 0, 460, 240);
+                        },
+                        "stands outside its dialog"},
+        PlantedControls{"AButtonOutOfItsWindow",
+                        [](QWidget* parent, bool faulty) {
+                            plantedButton("Lagre", parent, {faulty ? 360 : 260, 180, 200, 48});
+                        },
+                        "QPushButton \"\" (\"Lagre\") stands outside its window \"\": 120x48 of its 200x48"},
+        // Cut at the viewport's side by a scroll area that never scrolls sideways.
+        PlantedControls{"AFieldOutOfAViewThatDoesNotScrollThere",
+                        [](QWidget* parent, bool faulty) {
+                            auto* area = new QScrollArea(parent);
+                            area->setObjectName(QStringLiteral("plantedScroll"));
+                            area->setAccessibleName(QStringLiteral("Varer"));
+                            area->setGeometry(0, 0, 480, 240);
+                            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                            area->setWidgetResizable(false);
+                            auto* inside = new QWidget;
+                            inside->resize(faulty ? 700 : 400, 200);
+                            auto* field = new QLineEdit(inside);
+                            field->setAccessibleName(QStringLiteral("Antall"));
+                            field->setGeometry(inside->width() - 320, 20, 300, 40);
+                            area->setWidget(inside);
+                        },
+                        "stands out of the scroll area"},
+        // Scrolled content: half a button out of the viewport, the bar reaches the rest.
+        PlantedControls{"AButtonScrolledHalfOutOfView",
+                        [](QWidget* parent, bool) {
+                            auto* area = new QScrollArea(parent);
+                            area->setAccessibleName(QStringLiteral("Varer"));
+                            area->setGeometry(0, 0, 480, 240);
+                            auto* inside = new QWidget;
+                            inside->resize(440, 800);
+                            plantedButton("Legg til", inside, {20, 200, 200, 48});
+                            plantedButton("Fjern", inside, {20, 700, 200, 48});
+                            area->setWidget(inside);
+                            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+                        },
+                        nullptr},
+        // Touching is not covering: a row of buttons without spacing.
+        PlantedControls{"ButtonsSideBySide",
+                        [](QWidget* parent, bool) {
+                            plantedButton("Kontant", parent, {20, 20, 200, 48});
+                            plantedButton("Kort", parent, {220, 20, 200, 48});
+                        },
+                        nullptr},
+        // A button's own corner button and a field's clear button are parts of it.
+        PlantedControls{"APartOfItsOwnControl",
+                        [](QWidget* parent, bool) {
+                            auto* more = new GlobalButton(
+                                GlobalButtonKind::primary, QStringLiteral("Lagre"), [] {},
+                                {.fixedWidth = 280,
+                                 .menu = MoreOptions{{GlobalButtonOptionsItem{QStringLiteral("Lagre som"), [] {}}}}},
+                                parent);
+                            more->move(20, 20);
+                            auto* field = new QLineEdit(QStringLiteral("Bryggen"), parent);
+                            field->setAccessibleName(QStringLiteral("Butikk"));
+                            field->setClearButtonEnabled(true);
+                            field->setGeometry(20, 120, 300, 40);
+                        },
+                        nullptr},
+        // Pages of a stack shown over each other: an overlay's button over its page's.
+        PlantedControls{"AnOverlayPageOverItsPage",
+                        [](QWidget* parent, bool) {
+                            auto* stack = new QStackedLayout(parent);
+                            stack->setStackingMode(QStackedLayout::StackAll);
+                            auto* page = new QWidget;
+                            plantedButton("Betal", page, {20, 20, 200, 48});
+                            auto* overlay = new QWidget;
+                            plantedButton("Avbryt", overlay, {40, 30, 200, 48});
+                            stack->addWidget(page);
+                            stack->addWidget(overlay);
+                        },
+                        nullptr},
+        // A dialog layer covers the page under it.
+        PlantedControls{"ADialogOverThePage",
+                        [](QWidget* parent, bool) {
+                            plantedButton("Betal", parent, {140, 96, 200, 48});
+                            auto* layer = new DialogLayer(parent);
+                            layer->setGeometry(parent->rect());
+                            auto* box = new QWidget;
+                            box->resize(240, 100);
+                            plantedButton("OK", box, {20, 26, 200, 48});
+                            layer->setDialog(box);
+                        },
+                        nullptr},
+        // A banner stays above the pages and every layer, over what it covers.
+        PlantedControls{"ABannerOverThePage",
+                        [](QWidget* parent, bool) {
+                            plantedButton("Vis", parent, {20, 20, 200, 48});
+                            auto* banner = new QWidget(parent);
+                            banner->setProperty("tallyraAboveDialogs", true);
+                            banner->setGeometry(0, 0, 480, 60);
+                            plantedButton("Lukk meldingen", banner, {140, 6, 200, 48});
+                        },
+                        nullptr},
+        // A popup is a window of its own, over the window it opened from.
+        PlantedControls{"APopupOverTheWindow",
+                        [](QWidget* parent, bool) {
+                            plantedButton("Velg", parent, {20, 20, 200, 48});
+                            auto* popup = new QWidget(parent, Qt::Popup);
+                            popup->setGeometry(QRect(parent->mapToGlobal(QPoint(20, 20)), QSize(220, 60)));
+                            plantedButton("Bergen", popup, {10, 6, 200, 48});
+                            popup->show();
+                        },
+                        nullptr}),
+    [](const ::testing::TestParamInfo<PlantedControls>& info) { return std::string(info.param.name); });
 
 } // namespace

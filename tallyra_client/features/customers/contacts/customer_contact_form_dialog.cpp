@@ -158,15 +158,14 @@ CustomerContactFormWidget::CustomerContactFormWidget(std::shared_ptr<CustomerCon
     column->addSpacing(16);
     const QString submitLabel = !s.isNew() ? l.update() : (s.customerUid ? l.createandAdd() : l.create());
     // With the delete beside it, the two share the dialog's width.
-    const int buttonWidth = s.showDelete() ? 200 : 280;
-    m_submit = GlobalButtonPrimary::submit([this] { submit(); }, {.fixedWidth = buttonWidth}, submitLabel);
+    m_submit = GlobalButtonPrimary::submit([this] { submit(); }, {.preferredWidth = 280}, submitLabel);
     m_submit->setObjectName(QStringLiteral("contactSubmit"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     buttons->addStretch(1);
     if (s.showDelete()) {
         m_delete = GlobalButtonSecondary::desctructive(l.delete_(), [this] { onDelete(); },
-                                                       {.fixedWidth = buttonWidth, .disabled = !s.enableDelete()});
+                                                       {.preferredWidth = 280, .disabled = !s.enableDelete()});
         m_delete->setObjectName(QStringLiteral("contactDelete"));
         buttons->addWidget(m_delete);
     }

@@ -112,7 +112,7 @@ CustomerFormWidget::CustomerFormWidget(std::shared_ptr<CustomerEditCubit> cubit,
     const AppLocalizations& l = AppLocalizations::current();
     const QString label = s.submitButtonText ? *s.submitButtonText : (s.formData.isNew() ? l.create() : l.update());
     m_submit = GlobalButtonPrimary::submit([this] { submit(); },
-                                           {.fixedWidth = 280, .focusNode = m_submitButtonFocusNode}, label);
+                                           {.preferredWidth = 280, .focusNode = m_submitButtonFocusNode}, label);
     m_submit->setObjectName(QStringLiteral("customerFormSubmit"));
     column->addWidget(m_submit, 0, Qt::AlignHCenter);
 

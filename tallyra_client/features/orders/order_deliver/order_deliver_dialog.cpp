@@ -385,7 +385,7 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
                                            OrderDeliverFocusManager* focus) -> QList<QWidget*> {
         const AppLocalizations& l = AppLocalizations::current();
         ButtonOptions b;
-        b.fixedWidth = 280;
+        b.preferredWidth = 280;
         if (focus)
             b.focusNode = focus->selectedActionInitialFocusNode();
         const bool onlyWarehouses = state.selectedItems().isEmpty() && state.anyItemHasWarehouseChanges();

@@ -274,7 +274,7 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
     prints->addStretch(1);
     column->addLayout(prints);
     ButtonOptions b;
-    b.fixedWidth = 280;
+    b.preferredWidth = 280;
     if (focus)
         b.focusNode = focus->selectedActionInitialFocusNode();
     auto* complete = GlobalButtonPrimary::submit(std::move(submit), b, l.complete());

@@ -179,7 +179,7 @@ private:
         column->addWidget(text);
         auto cubit = m_cubit;
         auto fetchAgain = [cubit] { spawn(cubit->onFetchProductInfo(), QStringLiteral("ProductInfoDialog")); };
-        auto* retry = GlobalButtonPrimary::submit(fetchAgain, {.autofocus = true, .fixedWidth = 280}, l.tryAgain());
+        auto* retry = GlobalButtonPrimary::submit(fetchAgain, {.autofocus = true, .preferredWidth = 280}, l.tryAgain());
         // The button shows Ctrl+Enter; the dialog's content takes it.
         GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = fetchAgain}));
         retry->setObjectName(QStringLiteral("productInfoTryAgain"));

@@ -130,7 +130,7 @@ ProductPackageSlotsView::ProductPackageSlotsView(bool autofocus, QList<ProductPa
     layout->addWidget(new GlobalSingleChildScrollViewWidget(list, Qt::Vertical, true), 1);
     if (onAdd) {
         layout->addWidget(new GlobalHDividerWidget);
-        m_add = GlobalButtonPrimary::submit(onAdd, {.autofocus = true, .fixedWidth = 280},
+        m_add = GlobalButtonPrimary::submit(onAdd, {.autofocus = true, .preferredWidth = 280},
                                             AppLocalizations::current().add());
         m_add->setObjectName(QStringLiteral("productPackageAdd"));
         layout->addWidget(m_add, 0, Qt::AlignHCenter);

@@ -56,7 +56,7 @@ QCoro::Task<void> ScanProductDialog::open(QWidget* context, const ProductReposit
                                                             if (*dialogRef)
                                                                 (*dialogRef)->pop();
                                                         },
-                                                        {.fixedWidth = 280});
+                                                        {.preferredWidth = 280});
     close->setObjectName(QStringLiteral("scanProductClose"));
     column->addWidget(close, 0, Qt::AlignHCenter);
 

@@ -130,7 +130,7 @@ QWidget* PurchaseOrderItemsForProductView::buildActions()
                    std::function<void(QWidget*)> callback) {
         ButtonOptions o;
         if (m_actionButtons.isEmpty())
-            o.fixedWidth = 280;
+            o.preferredWidth = 280;
         else
             o.minimumWidth = 280;
         auto* button = new GlobalButton(

@@ -98,7 +98,7 @@ QCoro::Task<std::optional<QString>> DigitalProductActivationCodeDialog::open(QWi
     column->addWidget(parts->code);
 
     ButtonOptions confirmOptions;
-    confirmOptions.fixedWidth = 280;
+    confirmOptions.preferredWidth = 280;
     auto* confirm = GlobalButtonPrimary::submit(submit, confirmOptions);
     confirm->setObjectName(QStringLiteral("activationCodeConfirm"));
     column->addWidget(confirm, 0, Qt::AlignRight);

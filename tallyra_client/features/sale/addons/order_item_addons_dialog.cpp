@@ -286,7 +286,7 @@ QCoro::Task<std::optional<OrderItemAddonsDialogResult>> OrderItemAddonsDialog::o
             p->submit();
     };
     ButtonOptions wide;
-    wide.fixedWidth = 280;
+    wide.preferredWidth = 280;
     parts->confirm = GlobalButtonPrimary::submit(submit, wide, AppLocalizations::current().confirm() + " (0)");
     parts->confirm->setObjectName(QStringLiteral("addonsConfirm"));
     column->addWidget(parts->confirm, 0, Qt::AlignHCenter);

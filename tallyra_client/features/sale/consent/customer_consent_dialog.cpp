@@ -167,7 +167,7 @@ QCoro::Task<bool> CustomerConsentDialog::open(QWidget* context, Order order, Cus
     timeoutText->setAlignment(Qt::AlignCenter);
     timeoutColumn->addWidget(timeoutText);
     ButtonOptions retryOptions;
-    retryOptions.fixedWidth = 280;
+    retryOptions.preferredWidth = 280;
     parts->retry = new GlobalButton(
         GlobalButtonKind::primary, l.retry(),
         [weak] {

@@ -419,7 +419,7 @@ QCoro::Task<std::optional<bool>> OrderCustomerDialog::open(QWidget* context, Cus
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
     ButtonOptions saveOptions;
-    saveOptions.fixedWidth = 280;
+    saveOptions.preferredWidth = 280;
     parts->save = GlobalButtonPrimary::submit(save, saveOptions, l.save());
     parts->save->setObjectName(QStringLiteral("orderCustomerSave"));
     column->addWidget(parts->save, 0, Qt::AlignRight);

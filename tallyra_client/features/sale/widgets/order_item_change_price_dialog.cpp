@@ -339,7 +339,7 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
     }
 
     ButtonOptions submitOptions;
-    submitOptions.fixedWidth = 280;
+    submitOptions.preferredWidth = 280;
     parts->submitButton = GlobalButtonPrimary::submit(submit, submitOptions);
     parts->submitButton->setObjectName(QStringLiteral("changePriceSubmit"));
     column->addWidget(parts->submitButton, 0, Qt::AlignRight);

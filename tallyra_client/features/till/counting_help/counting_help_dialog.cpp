@@ -351,7 +351,7 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
         *result = CashDetailsWithTotalAmount{details, cubit->state().totalValueOfCounted()};
         guard->pop(true);
     };
-    auto* submitPrimary = GlobalButtonPrimary::submit(submit, {.fixedWidth = 280});
+    auto* submitPrimary = GlobalButtonPrimary::submit(submit, {.preferredWidth = 280});
     submitPrimary->setObjectName(QStringLiteral("countingSubmit"));
     *submitButton = submitPrimary;
     bottom->addWidget(submitPrimary, 0, Qt::AlignBottom);

@@ -99,7 +99,7 @@ ServiceOrderCaseTripsDialog::ServiceOrderCaseTripsDialog(
             if (m_onChosen)
                 m_onChosen(std::nullopt);
         },
-        ButtonOptions{.fixedWidth = 280});
+        ButtonOptions{.preferredWidth = 280});
     m_close->setObjectName(QStringLiteral("ServiceOrderCaseTripsClose"));
     GlobalCallbackShortcuts::attach(m_close,
                                     {ShortcutConfig(Qt::Key_Up, false).bind([this] { onCloseUp(); }),

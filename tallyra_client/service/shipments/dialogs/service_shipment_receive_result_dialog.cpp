@@ -92,7 +92,7 @@ ServiceShipmentReceiveResultDialog::ServiceShipmentReceiveResultDialog(ServiceSh
 
     QPointer<ServiceShipmentReceiveResultDialog> self(this);
     ButtonOptions finish;
-    finish.fixedWidth = 280;
+    finish.preferredWidth = 280;
     finish.autofocus = true;
     m_finish = new GlobalButton(
         GlobalButtonKind::primary, AppLocalizations::current().serviceShipmentActFinish(),

@@ -429,7 +429,7 @@ void AddProductFormView::buildForm()
             if (self)
                 self->submit();
         },
-        {.fixedWidth = 280, .disabled = s.errorMessage.value.has_value()},
+        {.preferredWidth = 280, .disabled = s.errorMessage.value.has_value()},
         m_args.purchaseOrderItem ? l.update() : l.add());
     m_save->setObjectName(QStringLiteral("addProductFormSave"));
     outer->addWidget(m_save, 0, Qt::AlignRight);
