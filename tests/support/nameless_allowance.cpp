@@ -12,14 +12,10 @@ constexpr char kField[] = "a field of a test's own view, named by nothing a user
 constexpr char kTile[] = "a choice face of a test's own, without a label, a form row's label or a hint";
 constexpr char kHolder[] = "a test's own page or holder that takes the keys, in a window of its own";
 constexpr char kSymbol[] = "a test's own icon button, shown without a name";
-constexpr char kQt[] = "Qt's own widget (a list's items, the PDF view) names its parts by itself";
-constexpr char kMovedRow[] = "a purchase order line's supplier item code or note while its lines are moved by keys "
-                             "(read by column and line in the window)";
+constexpr char kQt[] = "an item of a Qt view (a list's, a table's) without a widget, named by its own text";
 } // namespace nameless_why
 
 constexpr NamelessAllowance kNamelessAllowances[] = {
-    {"tallyra::GlobalFocusableTableCellWidget", "purchaseOrderItemNote", nullptr, nameless_why::kMovedRow},
-    {"tallyra::GlobalFocusableTableCellWidget", "", "purchaseOrderItemSupplierSku", nameless_why::kMovedRow},
     {"QLineEdit", "", "", nameless_why::kField},
     {"QLineEdit", "", "globalDialogContent", nameless_why::kField},
     {"QLineEdit", "", "globalTabViewHorizontal", nameless_why::kField},
@@ -27,7 +23,6 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QLineEdit", "name", nullptr, nameless_why::kField},
     {"QWidget", "", "", nameless_why::kHolder},
     {"", nullptr, nullptr, nameless_why::kQt},
-    {"QPdfView", "pdfViewerPages", nullptr, nameless_why::kQt},
     {"tallyra::GlobalButtonIcon", "globalButtonIcon", nullptr, nameless_why::kSymbol},
     {"tallyra::DropdownCustomButtonWidget", "dropdownFace", nullptr, nameless_why::kTile},
 };
