@@ -13,6 +13,7 @@
 #include "core/text/validation.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/symbol_icon_view.h"
 
@@ -111,6 +112,12 @@ GlobalSecretTextFieldWidget::GlobalSecretTextFieldWidget(GlobalSecretTextFieldOp
         o.rightOverride = [this] { FocusNodeX::requestFocus(m_suggest); };
     }
     m_field = new GlobalTextFieldWidget(std::move(o));
+    // "Vis, PIN-kode": the field's buttons by what they do and the field.
+    const auto fieldName = [this] { return m_options.label.isEmpty() ? formRowLabelOf(this) : m_options.label; };
+    nameRowButton(
+        m_reveal, [this](const AppLocalizations& l) { return m_obscured ? l.reveal() : l.hide(); }, fieldName);
+    if (m_suggest)
+        nameRowButton(m_suggest, &AppLocalizations::suggestPassword, fieldName);
     if (m_suggest)
         new BackToFieldKeys(m_suggest, m_field->editor());
     if (auto* line = m_field->lineEdit()) {

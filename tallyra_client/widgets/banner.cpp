@@ -159,7 +159,8 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
         // Copies the text without a banner of its own (which would replace this one).
         auto* copy = new GlobalAnimatedCopyIconButton(text, true, this);
         copy->setObjectName(QStringLiteral("bannerCopy"));
-        nameByCatalogue(copy, &AppLocalizations::bannerCopyButtonName);
+        // The message is the row: "Kopier meldingen".
+        nameRowButton(copy, &AppLocalizations::bannerCopyButtonName, {});
         row->addWidget(copy);
         row->addSpacing(16);
         m_copy = copy;

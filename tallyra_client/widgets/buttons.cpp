@@ -106,6 +106,8 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
                            ButtonOptions options, QWidget* parent)
     : QPushButton(label, parent), m_kind(kind), m_onPressed(std::move(onPressed)), m_options(std::move(options))
 {
+    if (m_options.choice)
+        m_options.icon = *m_options.choice ? QStringLiteral("◉") : QStringLiteral("○");
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -200,6 +202,8 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         });
         m_menuButton = more;
     }
+    if (!m_options.icon.isEmpty())
+        nameWithoutGlyph();
     if (m_options.focusNode)
         m_options.focusNode->attach(this);
     connect(this, &QPushButton::clicked, this, [this] {
@@ -217,6 +221,34 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         pressed();
     });
     restyle();
+}
+
+void GlobalButton::nameWithoutGlyph()
+{
+    // The glyph says nothing to a reader (a choice's mark says it by its state): the label alone,
+    // as the button shows it now.
+    const bool choice = m_options.choice.has_value();
+    setAccessibleAs(this,
+                    {.role = choice ? QAccessible::RadioButton : QAccessible::Button,
+                     .name =
+                         [this] {
+                             if (!accessibleName().isEmpty())
+                                 return accessibleName();
+                             const QString glyph = m_options.icon + QStringLiteral("  ");
+                             const QString shown = text();
+                             if (shown.startsWith(glyph))
+                                 return shown.mid(glyph.size());
+                             return shown == m_options.icon ? toolTip() : shown;
+                         },
+                     .press =
+                         [this] {
+                             if (isEnabled())
+                                 click();
+                         },
+                     .checked = choice ? std::function<std::optional<bool>()>(
+                                    [this] { return std::optional<bool>(m_options.choice.value_or(false)); })
+                                       : std::function<std::optional<bool>()>(),
+                     .leaf = true});
 }
 
 bool GlobalButton::canHideLabel() const

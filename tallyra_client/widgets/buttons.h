@@ -56,8 +56,11 @@ struct ButtonOptions {
     std::optional<ShortcutConfig> shortcut{};
     // Content at the start instead of centred; label and hint then sit at the two ends.
     bool leftAligned = false;
-    // A glyph before the label (alone when there is no label).
+    // A glyph before the label (alone when there is no label). A reader reads the label without it.
     QString icon{};
+    // One choice of several (a currency): its mark before the label, ticked or not, in place of an
+    // icon; a reader reads a radio button of the label with its state. None: no choice.
+    std::optional<bool> choice{};
     // A glyph of the symbols font before the label, in the label's colour; 0 for none.
     char32_t symbol = 0;
     // The symbol from the rounded font.
@@ -134,6 +137,7 @@ protected:
 
 private:
     void restyle();
+    void nameWithoutGlyph();
     void placeChildren();
     int padding() const;
     // The size the content needs, before the widths the options ask for.

@@ -1,5 +1,6 @@
 #include "widgets/choice_controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,6 +199,13 @@ GlobalRadioButtonWidget::GlobalRadioButtonWidget(GlobalRadioButtonOptions option
     setEnabled(!m_options.disabled);
     setFocusPolicy(m_options.disabled ? Qt::NoFocus : Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A radio button to a reader, by its label (its glyph says nothing) with its state.
+    setAccessibleAs(this,
+                    {.role = QAccessible::RadioButton,
+                     .name = [this] { return accessibleName().isEmpty() ? text() : accessibleName(); },
+                     .press = [this] { click(); },
+                     .checked = [this] { return std::optional<bool>(m_options.selected); },
+                     .leaf = true});
     if (m_focusNode)
         m_focusNode->attach(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -225,6 +233,10 @@ void GlobalRadioButtonWidget::setSelected(bool selected)
     if (m_options.selected == selected)
         return;
     m_options.selected = selected;
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent changed(this, checked);
+    QAccessible::updateAccessibility(&changed);
     updateGeometry();
     update();
 }
@@ -655,6 +667,7 @@ GlobalTrailingRadioListTileWidget::GlobalTrailingRadioListTileWidget(GlobalTrail
     m_radio->setRounded(true);
     m_radio->setObjectName(QStringLiteral("trailingRadio"));
     restyleRadio();
+    const std::function<void()> tap = options.onTap;
     m_tile = new GlobalListTileWidget({.selected = options.selected,
                                        .autofocus = options.autofocus,
                                        .disabled = options.disabled,
@@ -666,6 +679,15 @@ GlobalTrailingRadioListTileWidget::GlobalTrailingRadioListTileWidget(GlobalTrail
                                        .title = std::move(options.title),
                                        .titleView = options.titleView,
                                        .subtitle = options.subtitle});
+    // The mark is a glyph: to a reader the tile is a radio button of what it shows, with its state.
+    setAccessibleAs(m_tile,
+                    {.role = QAccessible::RadioButton,
+                     .press =
+                         [this, tap] {
+                             if (!m_disabled && tap)
+                                 tap();
+                         },
+                     .checked = [this] { return std::optional<bool>(m_selected); }});
     setSingleChild(
         this,
         new GlobalKeyboardTraversalWidget(
@@ -674,9 +696,16 @@ GlobalTrailingRadioListTileWidget::GlobalTrailingRadioListTileWidget(GlobalTrail
 
 void GlobalTrailingRadioListTileWidget::setSelected(bool selected)
 {
+    const bool changed = m_selected != selected;
     m_selected = selected;
     m_tile->setSelected(selected);
     restyleRadio();
+    if (changed) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent told(m_tile, checked);
+        QAccessible::updateAccessibility(&told);
+    }
 }
 
 void GlobalTrailingRadioListTileWidget::restyleRadio()
@@ -861,19 +890,20 @@ GlobalCheckboxListTileWidget::GlobalCheckboxListTileWidget(GlobalCheckboxListTil
                                                         : accessibleTextsIn(m_title);
     m_row->setAccessibleName(name);
     m_mark->setAccessibleName(name);
-    // A title that paints its text or comes later, or none: read when asked, else by the form
-    // row's label.
-    if (name.trimmed().isEmpty())
-        setAccessibleAs(m_row,
-                        {.role = QAccessible::CheckBox,
-                         .name =
-                             [this] {
-                                 const QString shown = accessibleTextOf(m_title);
-                                 return shown.isEmpty() ? formRowLabelOf(this) : shown;
-                             },
-                         .press = [this] { m_row->click(); },
-                         .checked = [this] { return m_options.value; },
-                         .leaf = true});
+    // A check box to a reader, ticked, empty or mixed; a title that paints its text or comes later,
+    // or none: read when asked, else by the form row's label.
+    setAccessibleAs(m_row,
+                    {.role = QAccessible::CheckBox,
+                     .name =
+                         [this] {
+                             if (!m_row->accessibleName().trimmed().isEmpty())
+                                 return m_row->accessibleName();
+                             const QString shown = accessibleTextOf(m_title);
+                             return shown.isEmpty() ? formRowLabelOf(this) : shown;
+                         },
+                     .press = [this] { m_row->click(); },
+                     .checked = [this] { return m_options.value; },
+                     .leaf = true});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

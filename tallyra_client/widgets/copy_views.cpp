@@ -57,7 +57,8 @@ GlobalCopyToClipboardButton::GlobalCopyToClipboardButton(QString text, bool comp
     : QToolButton(parent), m_text(std::move(text)), m_compact(compact)
 {
     setObjectName(QStringLiteral("copyToClipboardButton"));
-    nameByCatalogue(this, &AppLocalizations::copySelectedText);
+    // "Kopier, Ordrenummer": by the label of its row, never by what it copies (a revealed secret).
+    nameRowButton(this, &AppLocalizations::copySelectedText, [this] { return accessibleLabelBeside(this, m_text); });
     setFocusPolicy(Qt::StrongFocus);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

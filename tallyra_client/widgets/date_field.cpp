@@ -248,6 +248,8 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
                                                 [this] { return m_options.lastDate; }, m_options.closedDayPredicate,
                                                 [this](const QDate& day) { onCalendarPicked(day); });
         row->addWidget(m_calendarButton);
+        nameRowButton(m_calendarButton, &AppLocalizations::selectDate,
+                      [this] { return m_options.label.isEmpty() ? formRowLabelOf(this) : m_options.label; });
     }
     column->addWidget(m_face);
 

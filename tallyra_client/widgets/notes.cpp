@@ -63,6 +63,12 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
             GlobalButtonKind::text, noteButtonLabel(m_options.note, m_options.internal), m_options.onEdit,
             {.symbol = kEditGlyph, .foregroundColor = ThemeManager::instance().palette().outlineButtonForeground()});
         m_edit->setObjectName(QStringLiteral("globalEditableNoteEdit"));
+        // "Rediger, Internt notat": which of the notes it edits.
+        if (!m_options.note.isEmpty())
+            nameRowButton(m_edit, &AppLocalizations::edit, [internal = m_options.internal] {
+                const AppLocalizations& l = AppLocalizations::current();
+                return internal ? l.internalNote() : l.visibleNote();
+            });
     }
     if (m_options.note.isEmpty()) {
         auto* row = new QHBoxLayout(this);

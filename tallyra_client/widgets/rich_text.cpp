@@ -234,7 +234,7 @@ RichTextView::RichTextView(RichTextBuilder builder, QWidget* parent) : QWidget(p
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
-    setFocusPolicy(m_builder.selectable ? Qt::ClickFocus : Qt::NoFocus);
+    takeFocusWhenSelectable();
     setContextMenuPolicy(m_builder.selectable ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     // Read as the one text it draws: a label with its amount is read as one.
     setAccessibleAs(this, {.role = QAccessible::StaticText, .name = [this] { return text(); }, .leaf = true});
@@ -259,6 +259,13 @@ void RichTextView::replaceBuilder(RichTextBuilder builder)
     m_builder = std::move(builder);
     m_anchor = m_cursor = -1;
     invalidate();
+    takeFocusWhenSelectable();
+}
+
+void RichTextView::takeFocusWhenSelectable()
+{
+    // An empty text has nothing to select: it is no stop for the focus, nor a nameless one for a reader.
+    setFocusPolicy(m_builder.selectable && !text().trimmed().isEmpty() ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 void RichTextView::setDefaultStyle(TextStyleOf style)

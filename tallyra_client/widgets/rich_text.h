@@ -142,6 +142,7 @@ protected:
     // A new builder without asking the layouts again nor painting: for a view that knows whether
     // its size changed.
     void replaceBuilder(RichTextBuilder builder);
+    void takeFocusWhenSelectable();
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -178,7 +178,8 @@ GlobalAnimatedCopyIconButton::GlobalAnimatedCopyIconButton(QString text, bool co
     : QToolButton(parent), m_text(std::move(text))
 {
     setObjectName(QStringLiteral("copyIcon"));
-    nameByCatalogue(this, &AppLocalizations::copySelectedText);
+    // By the label of its row, never by what it copies.
+    nameRowButton(this, &AppLocalizations::copySelectedText, [this] { return accessibleLabelBeside(this, m_text); });
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     if (compact)

@@ -7,6 +7,7 @@
 #include "core/money/price.h"
 #include "features/payment/payment_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -18,6 +19,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 
 using namespace tallyra;
 
@@ -115,6 +117,77 @@ TEST_F(AccessibleTreeEndToEnd, SignInSaleAndPaymentAreToldControlByControl)
     EXPECT_TRUE(read.contains(QStringLiteral("Å betale, ") + total)
                 || read.contains(QStringLiteral("Å betale ") + total))
         << qPrintable(read.join(u'|'));
+
+    // A drawn line's cells are its children: a reader ticks its mark and deletes it there.
+    const AppLocalizations& l = AppLocalizations::current();
+    const OrderLine helmetLight = sale.state().getOrderLines().last();
+    const QString light = helmetLight.orderItem.name;
+    QAccessibleInterface* lightRow = nullptr;
+    for (QAccessibleInterface* row : test::accessibleOfRole(&run.window(), QAccessible::Row))
+        if (row->text(QAccessible::Name).startsWith(light + QStringLiteral(", ")))
+            lightRow = row;
+    ASSERT_TRUE(lightRow);
+    QStringList cellNames;
+    QAccessibleInterface* mark = nullptr;
+    QAccessibleInterface* remove = nullptr;
+    for (int i = 0; i < lightRow->childCount(); ++i) {
+        QAccessibleInterface* cell = lightRow->child(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->role(), QAccessible::Cell) << i;
+        EXPECT_EQ(lightRow->indexOfChild(cell), i);
+        EXPECT_EQ(cell->parent(), lightRow);
+        EXPECT_TRUE(lightRow->rect().contains(cell->rect())) << qPrintable(cell->text(QAccessible::Name));
+        cellNames << cell->text(QAccessible::Name);
+        if (cell->text(QAccessible::Name) == l.mark() + QStringLiteral(", ") + light)
+            mark = cell;
+        if (cell->text(QAccessible::Name) == l.delete_() + QStringLiteral(", ") + light)
+            remove = cell;
+    }
+    const QString joined = cellNames.join(QStringLiteral(" | "));
+    EXPECT_TRUE(cellNames.contains(helmetLight.orderItem.sku)) << qPrintable(joined);
+    EXPECT_TRUE(cellNames.contains(Price::fromInt(helmetLight.orderItem.totalPrice).displayable()))
+        << qPrintable(joined);
+    ASSERT_TRUE(mark && remove) << qPrintable(joined);
+    EXPECT_TRUE(mark->state().checkable);
+    EXPECT_FALSE(mark->state().checked);
+    mark->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().isOrderLineSelected(helmetLight); }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (QAccessibleInterface* row : test::accessibleOfRole(&run.window(), QAccessible::Row))
+                if (row->text(QAccessible::Name).startsWith(light + QStringLiteral(", ")) && row->childCount() > 0)
+                    return bool(row->child(0)->state().checked);
+            return false;
+        },
+        5000));
+    mark = nullptr;
+    for (QAccessibleInterface* row : test::accessibleOfRole(&run.window(), QAccessible::Row))
+        if (row->text(QAccessible::Name).startsWith(light + QStringLiteral(", ")))
+            for (int i = 0; i < row->childCount(); ++i)
+                if (row->child(i)->text(QAccessible::Name) == l.mark() + QStringLiteral(", ") + light)
+                    mark = row->child(i);
+    ASSERT_TRUE(mark);
+    mark->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().isOrderLineSelected(helmetLight); }, 5000));
+    remove = nullptr;
+    for (QAccessibleInterface* row : test::accessibleOfRole(&run.window(), QAccessible::Row))
+        if (row->text(QAccessible::Name).startsWith(light + QStringLiteral(", ")))
+            for (int i = 0; i < row->childCount(); ++i)
+                if (row->child(i)->text(QAccessible::Name) == l.delete_() + QStringLiteral(", ") + light)
+                    remove = row->child(i);
+    ASSERT_TRUE(remove);
+    remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const QString orderUid = sale.state().order.data->orderUid;
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+        run.window(),
+        [&] {
+            const auto stored = standin.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(orderUid);
+            return sale.state().getOrderLines().size() == 1 && stored && stored->items.size() == 1;
+        },
+        15000));
+    const auto stored = standin.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(orderUid);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->items.first().name, light);
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     if (test::pumpUntil([&] { return test::shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; },

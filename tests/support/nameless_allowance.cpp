@@ -13,18 +13,10 @@ constexpr char kField[] = "a field of a test's own view, named by nothing a user
 constexpr char kTile[] = "a choice face of a test's own, without a label, a form row's label or a hint";
 constexpr char kHolder[] = "a test's own page or holder that takes the keys, in a window of its own";
 constexpr char kSymbol[] = "a test's own icon button, shown without a name";
-constexpr char kText[] = "a selectable text, empty when pictured (a cost held back, a name not given)";
-constexpr char kPlaceholder[] = "an order number's placeholder (\"#---\") before the order has one";
-constexpr char kQt[] = "Qt's own widget (list, PDF view) names its parts by itself";
-constexpr char kLoneRow[] = "a sale line's cell showing no text in a row a test pictures alone, without its header";
-constexpr char kMovedRow[] = "a purchase order line's supplier item code or note while its lines are moved by keys "
-                             "(read by column and line in the window)";
+constexpr char kQt[] = "an item of a Qt view (a list's, a table's) without a widget, named by its own text";
 } // namespace nameless_why
 
 constexpr NamelessAllowance kNamelessAllowances[] = {
-    {"tallyra::GlobalFocusableTableCellWidget", "orderLine", nullptr, nameless_why::kLoneRow},
-    {"tallyra::GlobalFocusableTableCellWidget", "purchaseOrderItemNote", nullptr, nameless_why::kMovedRow},
-    {"tallyra::GlobalFocusableTableCellWidget", "", "purchaseOrderItemSupplierSku", nameless_why::kMovedRow},
     {"QLineEdit", "", "", nameless_why::kField},
     {"QLineEdit", "", "globalDialogContent", nameless_why::kField},
     {"QLineEdit", "", "globalTabViewHorizontal", nameless_why::kField},
@@ -32,21 +24,11 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QLineEdit", "name", nullptr, nameless_why::kField},
     {"QWidget", "", "", nameless_why::kHolder},
     {"", nullptr, nullptr, nameless_why::kQt},
-    {"QListWidget", "phoneCountryList", nullptr, nameless_why::kQt},
-    {"QPdfView", "pdfViewerPages", nullptr, nameless_why::kQt},
     {"tallyra::GlobalButtonIcon", "globalButtonIcon", nullptr, nameless_why::kSymbol},
-    {"QLabel", "", "productInfoOverviewValues", nameless_why::kText},
-    {"QLabel", "", "productInfoSupplierValue", nameless_why::kText},
-    {"QLabel", "openSaleOrderChip", nullptr, nameless_why::kPlaceholder},
-    {"tallyra::RichTextView", "", "appSettingsView", nameless_why::kText},
-    {"tallyra::RichTextView", "copyableText", nullptr, nameless_why::kText},
     {"tallyra::DropdownCustomButtonWidget", "dropdownFace", nullptr, nameless_why::kTile},
 };
 
 namespace alike_why {
-constexpr char kControlOfEach[] = "the same control of each of several fields, tiles or sections, read with its own "
-                                  "field or heading";
-constexpr char kDevTools[] = "the developer tools' panes and rules, each pane with the same tools";
 constexpr char kRowsAlike[] = "a link or face named by what it opens, in rows a test makes refer to the same user "
                               "or order";
 } // namespace alike_why
@@ -57,30 +39,6 @@ struct AlikeAllowance {
 };
 
 constexpr AlikeAllowance kAlikeAllowances[] = {
-    {"copyToClipboardButton", alike_why::kControlOfEach},
-    {"datePickerButton", alike_why::kControlOfEach},
-    {"secretReveal", alike_why::kControlOfEach},
-    {"phoneCountryButton", alike_why::kControlOfEach},
-    {"deliveryOptionInfo", alike_why::kControlOfEach},
-    {"deliverRefusalInfo", alike_why::kControlOfEach},
-    {"globalRadioButton", alike_why::kControlOfEach},
-    {"checkboxListTileRow", alike_why::kControlOfEach},
-    {"ServiceOrderCaseTextBlock", alike_why::kControlOfEach},
-    {"productGroupExpand", alike_why::kControlOfEach},
-    {"paymentMethodAmountSubmit", alike_why::kControlOfEach},
-    {"giftcardEditDate", alike_why::kControlOfEach},
-    {"globalEditableNoteEdit", alike_why::kControlOfEach},
-    {"serviceOverviewRetry", alike_why::kControlOfEach},
-    {"ServiceIntakePrintAgainButton", alike_why::kControlOfEach},
-    {"ServiceIntakeResultConfirmation", alike_why::kControlOfEach},
-    {"reservationsShowMore", alike_why::kControlOfEach},
-    {"customerOrdersMore", alike_why::kControlOfEach},
-    {"receivementSelectOrderLines", alike_why::kControlOfEach},
-    {"productInfoCopy", alike_why::kControlOfEach},
-    {"campaignSelectionCopySku", alike_why::kControlOfEach},
-    {"json", alike_why::kDevTools},
-    {"copyJsonButton", alike_why::kDevTools},
-    {"httpLogExcludeRule", alike_why::kDevTools},
     {"deviceUserButton", alike_why::kRowsAlike},
     {"purchaseRequestOrderNumber", alike_why::kRowsAlike},
     {"warehouseHistoryReferenceButton", alike_why::kRowsAlike},

@@ -213,6 +213,24 @@ void setAccessibleValueOf(QWidget* value, const QWidget* label)
     setAccessibleAs(value, std::move(as));
 }
 
+QString accessibleLabelBeside(const QWidget* w, const QString& leftOut)
+{
+    const QString left = leftOut.simplified();
+    const QWidget* at = w ? w->parentWidget() : nullptr;
+    for (int level = 0; at && !at->isWindow() && level < 3; ++level, at = at->parentWidget())
+        for (QWidget* child : at->findChildren<QWidget*>()) {
+            if (child == w || w->isAncestorOf(child) || !child->isVisibleTo(at))
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+            if (!iface || iface->role() != QAccessible::StaticText)
+                continue;
+            const QString text = iface->text(QAccessible::Name).simplified();
+            if (saysSomethingOf(text) && (left.isEmpty() || !text.contains(left)))
+                return text;
+        }
+    return {};
+}
+
 QString accessibleTextOf(const QWidget* w)
 {
     if (!w)
@@ -433,9 +451,130 @@ void nameCellControls(const QList<QWidget*>& cells, const QStringList& titles, i
 
 namespace {
 
+QList<AccessiblePaintedCell> paintedCellsOf(const QObject* row)
+{
+    const auto it = registry().constFind(row);
+    return it != registry().cend() && it->cells ? it->cells() : QList<AccessiblePaintedCell>{};
+}
+
+// One drawn cell of a row to a reader: read from what the row says of its cells when asked, so it
+// follows the row's line; it lives as long as the row's interface.
+class AccessiblePaintedCellIface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessiblePaintedCellIface(QWidget* row, int index) : m_row(row), m_index(index) {}
+
+    std::optional<AccessiblePaintedCell> cell() const
+    {
+        if (!m_row)
+            return std::nullopt;
+        const QList<AccessiblePaintedCell> cells = paintedCellsOf(m_row);
+        if (m_index >= cells.size())
+            return std::nullopt;
+        return cells.at(m_index);
+    }
+
+    bool isValid() const override { return cell().has_value(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_row ? m_row->window()->windowHandle() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override
+    {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return m_row ? QAccessible::queryAccessibleInterface(m_row.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        const std::optional<AccessiblePaintedCell> c = cell();
+        if (!c)
+            return {};
+        if (t == QAccessible::Name)
+            return c->name;
+        if (t == QAccessible::Description)
+            return c->description;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const std::optional<AccessiblePaintedCell> c = cell();
+        if (!c)
+            return {};
+        const QRect within = c->rect.isEmpty() ? m_row->rect() : c->rect;
+        return QRect(m_row->mapToGlobal(within.topLeft()), within.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        QAccessibleInterface* row = parent();
+        if (row) {
+            const QAccessible::State rowState = row->state();
+            s.invisible = rowState.invisible;
+            s.offscreen = rowState.offscreen;
+        }
+        const std::optional<AccessiblePaintedCell> c = cell();
+        if (!c)
+            return s;
+        s.disabled = c->disabled;
+        if (c->checked) {
+            s.checkable = true;
+            s.checked = *c->checked;
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        const std::optional<AccessiblePaintedCell> c = cell();
+        if (!c || !c->press || c->disabled)
+            return {};
+        return c->checked ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+    }
+    void doAction(const QString& action) override
+    {
+        const std::optional<AccessiblePaintedCell> c = cell();
+        if (c && c->press && !c->disabled && (action == pressAction() || (c->checked && action == toggleAction())))
+            c->press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QWidget> m_row;
+    int m_index;
+};
+
 class AccessibleWidgetAs : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     AccessibleWidgetAs(QWidget* w, const AccessibleAs& as) : QAccessibleWidget(w, as.role) {}
+    ~AccessibleWidgetAs() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_paintedCells))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    // The cells the row draws now; none while its widgets are its cells.
+    int paintedCellCount() const { return as().cells ? int(paintedCellsOf(object()).size()) : 0; }
+    QAccessibleInterface* paintedCell(int index) const
+    {
+        if (index < 0 || index >= paintedCellCount())
+            return nullptr;
+        while (m_paintedCells.size() <= index) {
+            auto* cell = new AccessiblePaintedCellIface(widget(), int(m_paintedCells.size()));
+            m_paintedCells << QAccessible::registerAccessibleInterface(cell);
+        }
+        return QAccessible::accessibleInterface(m_paintedCells.at(index));
+    }
 
     // What the widget says of itself now: a later setAccessibleAs holds for this interface too.
     const AccessibleAs& as() const
@@ -487,6 +626,8 @@ public:
             return 0;
         if (as().rows)
             return int(as().rows().size());
+        if (const int painted = paintedCellCount())
+            return painted;
         return QAccessibleWidget::childCount();
     }
     QAccessibleInterface* child(int index) const override
@@ -497,6 +638,8 @@ public:
             const QList<QWidget*> rows = as().rows();
             return index >= 0 && index < rows.size() ? QAccessible::queryAccessibleInterface(rows.at(index)) : nullptr;
         }
+        if (paintedCellCount())
+            return paintedCell(index);
         return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -505,12 +648,21 @@ public:
             return -1;
         if (as().rows)
             return child ? int(as().rows().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+        if (const int painted = paintedCellCount()) {
+            for (int i = 0; i < painted && i < m_paintedCells.size(); ++i)
+                if (QAccessible::accessibleInterface(m_paintedCells.at(i)) == child)
+                    return i;
+            return -1;
+        }
         return QAccessibleWidget::indexOfChild(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         if (as().leaf)
             return nullptr;
+        for (int i = 0, painted = paintedCellCount(); i < painted; ++i)
+            if (QAccessibleInterface* cell = paintedCell(i); cell && cell->rect().contains(x, y))
+                return cell;
         return QAccessibleWidget::childAt(x, y);
     }
 
@@ -564,6 +716,9 @@ public:
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    mutable QList<QAccessible::Id> m_paintedCells;
 };
 
 // A scroll area takes the keys by Qt's default, to scroll by them: a reader hears it as a pane of

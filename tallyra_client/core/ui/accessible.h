@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,6 +18,21 @@ class QWidget;
 namespace tallyra {
 
 class AppLocalizations;
+
+// A cell of a row that draws its cells without widgets of their own: what a reader reads of it and
+// what a reader's press does.
+struct AccessiblePaintedCell {
+    QString name;
+    // Its column's title.
+    QString description{};
+    // Where it stands in the row; empty: the whole row.
+    QRect rect{};
+    // A mark: whether it is ticked; none: no mark.
+    std::optional<bool> checked{};
+    bool disabled = false;
+    // None: no press.
+    std::function<void()> press{};
+};
 
 struct AccessibleAs {
     QAccessible::Role role = QAccessible::Client;
@@ -35,6 +51,9 @@ struct AccessibleAs {
     std::function<QList<QWidget*>()> rows{};
     std::function<int()> rowCount{};
     int columnCount = 0;
+    // A row that draws its cells: its cells as they are now, read as its children in place of its
+    // widgets. None, or no cells now: its widgets.
+    std::function<QList<AccessiblePaintedCell>()> cells{};
 };
 
 // Puts the program's own reader interfaces (the scroll panes, what setAccessibleAs says) before
@@ -66,6 +85,10 @@ void setAccessibleValueOf(QWidget* value, const QWidget* label);
 // read whole as the button's description. A reader's press clicks a plain button.
 void nameRowButton(QWidget* button, std::function<QString(const AppLocalizations&)> action,
                    std::function<QString()> row);
+
+// The first text a reader finds beside w, in the boxes around it a few up, that is not leftOut
+// (the value a copy button copies): what the row w stands in is about, "Ordrenummer".
+QString accessibleLabelBeside(const QWidget* w, const QString& leftOut = {});
 
 // What w shows to a reader: the texts inside it, else the name of a picture or animation it
 // shows (a working indicator's "Loading").

@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "data/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
@@ -219,6 +220,7 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
         ButtonOptions bo;
         m_edit = new GlobalButton(GlobalButtonKind::text, l.editDate(), std::move(onEditDate), bo, this);
         m_edit->setObjectName(QStringLiteral("giftcardEditDate"));
+        nameRowButton(m_edit, &AppLocalizations::editDate, [number = details.cardNumber] { return number; });
         column->addWidget(m_edit, 0, Qt::AlignHCenter);
     }
 }

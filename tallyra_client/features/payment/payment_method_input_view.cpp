@@ -664,6 +664,7 @@ void PaymentMethodInputView::renderForeignCash()
             ButtonOptions bo;
             bo.leftAligned = true;
             bo.expandWidth = true;
+            bo.choice = selected;
             bo.autofocus = i == 0 && !m_selectedCurrencyCode;
             // Selecting a row builds the rows again: the focus goes into the new row's amount, so
             // that it is typed into at once and stays in the dialog.
@@ -684,9 +685,8 @@ void PaymentMethodInputView::renderForeignCash()
                         QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode))
                     FocusNodeX::requestFocus(field->field());
             };
-            auto* pick =
-                new GlobalButton(selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
-                                 (selected ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + c.name, choose, bo, row);
+            auto* pick = new GlobalButton(selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary, c.name,
+                                          choose, bo, row);
             pick->setObjectName(QStringLiteral("paymentForeignCashPick_") + c.currency.currencyCode);
             line->addWidget(pick, 1);
             GlobalAmountTextFieldOptions o;

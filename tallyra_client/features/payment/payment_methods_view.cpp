@@ -24,6 +24,7 @@
 #include "core/theme/painted_box.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "data/device/device_context_helpers.h"
 #include "data/device/device_manager.h"
 #include "data/models/payment/order_payment_method_x.h"
@@ -402,6 +403,9 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
             },
             {}, frame);
         m_submitButton->setObjectName(QStringLiteral("paymentMethodAmountSubmit"));
+        nameRowButton(
+            m_submitButton, [button = m_submitButton](const AppLocalizations&) { return button->text(); },
+            [name = method.name] { return name; });
         m_submitButton->setFocusPolicy(Qt::NoFocus);
         row->addWidget(m_submitButton);
     }

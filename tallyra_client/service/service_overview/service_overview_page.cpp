@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/device/device_context_helpers.h"
 #include "data/device/device_manager.h"
@@ -318,6 +319,11 @@ void ServiceOverviewGroupWidget::setFailure(std::optional<QString> message, std:
                 o.symbol = kServiceOverviewRefreshGlyph;
                 m_retry = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().retry(), onRetry, o);
                 m_retry->setObjectName(QStringLiteral("serviceOverviewRetry"));
+                // "Prøv igjen, <the group's title>".
+                nameRowButton(m_retry, &AppLocalizations::retry, [this] {
+                    const auto* title = findChild<QLabel*>(QStringLiteral("serviceOverviewGroupTitle"));
+                    return title ? title->text() : QString();
+                });
                 m_retry->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
                 row->addWidget(m_retry, 0, Qt::AlignVCenter);
             }

@@ -194,11 +194,21 @@ public:
         setFocusPolicy(item->isDisabledRow() ? Qt::NoFocus : Qt::StrongFocus);
         if (!item->isDisabledRow())
             setCursor(Qt::PointingHandCursor);
-        // A button to a reader, named by what its row shows.
-        setAccessibleAs(this, {.role = QAccessible::Button, .name = [this] {
-                                   return m_item->accessibleName().isEmpty() ? accessibleTextsIn(m_item)
-                                                                             : m_item->accessibleName();
-                               }});
+        // A button to a reader, named by what its row shows; a reader's press taps it, as Enter does.
+        setAccessibleAs(this,
+                        {.role = QAccessible::Button,
+                         .name =
+                             [this] {
+                                 return m_item->accessibleName().isEmpty() ? accessibleTextsIn(m_item)
+                                                                           : m_item->accessibleName();
+                             },
+                         .press =
+                             [this] {
+                                 if (m_item->isDisabledRow() || !m_item->m_options.onTap)
+                                     return;
+                                 auto tap = m_item->m_options.onTap;
+                                 tap();
+                             }});
     }
 
     Stage keyStage() const override { return Stage::handler; }

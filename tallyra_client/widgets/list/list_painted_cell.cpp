@@ -672,6 +672,16 @@ ListPaintedCell::ListPaintedCell(ListColumnConfig column, QList<ListCellLine> li
     }
 }
 
+QString ListCellBlock::shownText() const
+{
+    QStringList texts;
+    for (const ListCellLine& line : m_lines)
+        for (const ListCellPart& p : line.parts)
+            if (p.kind != ListCellPart::Kind::glyph && !p.text.trimmed().isEmpty())
+                texts << p.text.simplified();
+    return texts.join(QStringLiteral(", "));
+}
+
 const ListCellPart* ListCellBlock::part(const QString& name) const
 {
     for (const ListCellLine& line : m_lines)

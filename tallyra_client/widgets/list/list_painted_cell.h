@@ -99,6 +99,8 @@ public:
     const QList<ListCellLine>& lines() const { return m_lines; }
     // The part of that name, none when the block has none.
     const ListCellPart* part(const QString& name) const;
+    // The texts its parts show, in order, joined by ", " (what a reader reads of the cell).
+    QString shownText() const;
     // Where the part is drawn in a box of the size; empty when there is no such part.
     QRect partRect(const QString& name, QSize box) const;
     // Whether the part's text shows cut short (or broken inside a word) in a box of the size.

@@ -179,6 +179,8 @@ QCoro::Task<void> GlobalPdfViewerDialog::open(const QWidget* context, Base64Enco
     if (readable) {
         // A document was read, so the module is loaded.
         view = pdfModule()->pagesView(std::move(state->document));
+        // The pages read as the document they show.
+        view->setAccessibleName(file.filename);
         content = view;
     } else {
         content = new QWidget;

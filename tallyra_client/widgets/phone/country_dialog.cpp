@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -90,6 +91,7 @@ PhoneCountryPickerWidget::PhoneCountryPickerWidget(QWidget* parent) : QWidget(pa
 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("phoneCountryList"));
+    nameByCatalogue(m_list, &AppLocalizations::country);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(kFlagSize, kFlagSize));
     m_list->setUniformItemSizes(true);

@@ -236,6 +236,11 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
     m_countryButton->setFocusPolicy(Qt::StrongFocus);
     ControlStyles::fieldGlyphButton(m_countryButton);
     connect(m_countryButton, &QToolButton::clicked, this, [this] { openCountryDialog(); });
+    // "Land +47, Mobil": the country it holds and the field it is for.
+    nameRowButton(
+        m_countryButton,
+        [this](const AppLocalizations& l) { return l.country() + QLatin1Char(' ') + m_countryButton->text(); },
+        [this] { return m_editor ? m_editor->accessibleName() : QString(); });
     row->addWidget(m_countryButton);
     m_editor = new QLineEdit;
     m_editor->setObjectName(QStringLiteral("phoneNumberEditor"));

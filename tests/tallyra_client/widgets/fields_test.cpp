@@ -1010,7 +1010,8 @@ TEST(SharedControlNames, ANameFromTheCatalogueFollowsALanguageChange)
         {"the PIN's eye", eye, "Vis PIN-koden", "Show PIN", "PIN anzeigen"},
         {"the numpad's back key", numpad->backKey(), "Slett siste siffer", "Delete the last digit",
          "Letzte Ziffer löschen"},
-        {"a date field's calendar", date->calendarButton(), "Velg dato", "Choose date", "Datum wählen"},
+        {"a date field's calendar, by its field", date->calendarButton(), "Velg dato, Dato", "Choose date, Dato",
+         "Datum wählen, Dato"},
     };
     const struct {
         QString language;
@@ -1114,4 +1115,74 @@ TEST(SharedControlNames, AButtonRepeatedInRowsReadsItsActionAndItsRow)
     ASSERT_EQ(alike.size(), 1);
     EXPECT_TRUE(alike.first().contains(QStringLiteral("\"lineRemove\""))) << alike.first().toStdString();
     scope.setAppLanguageCode(before);
+}
+
+// Every choice among several reads as a radio button of its label, ticked or not, and without the
+// glyph that draws its mark; a plain button with a glyph reads its label alone.
+TEST(SharedControlNames, AChoiceReadsAsARadioButtonOfItsLabelWithItsStateAndNotItsGlyph)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    int pressed = 0;
+    const auto press = [&pressed] { ++pressed; };
+    auto* chosenCurrency = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Euro"), press,
+                                            ButtonOptions{.leftAligned = true, .choice = true});
+    auto* otherCurrency = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("US-dollar"), press,
+                                           ButtonOptions{.leftAligned = true, .choice = false});
+    auto* chosenSegment = new GlobalRadioButtonWidget(
+        {.label = QStringLiteral("Kort"), .icon = QStringLiteral("◉"), .selected = true, .onPressed = press});
+    auto* otherSegment = new GlobalRadioButtonWidget({.label = QStringLiteral("Kontant"), .onPressed = press});
+    auto* chosenTile =
+        new GlobalTrailingRadioListTileWidget({.selected = true, .onTap = press, .title = QStringLiteral("Hentes")});
+    auto* otherTile =
+        new GlobalTrailingRadioListTileWidget({.selected = false, .onTap = press, .title = QStringLiteral("Sendes")});
+    auto* plain = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Ny kunde"), press,
+                                   ButtonOptions{.icon = QStringLiteral("＋")});
+    struct Case {
+        const char* kind;
+        QWidget* control;
+        QAccessible::Role role;
+        const char* name;
+        std::optional<bool> checked;
+    };
+    const Case cases[] = {
+        {"the chosen currency", chosenCurrency, QAccessible::RadioButton, "Euro", true},
+        {"another currency", otherCurrency, QAccessible::RadioButton, "US-dollar", false},
+        {"the chosen segment", chosenSegment, QAccessible::RadioButton, "Kort", true},
+        {"another segment", otherSegment, QAccessible::RadioButton, "Kontant", false},
+        {"the chosen tile", chosenTile->tile(), QAccessible::RadioButton, "Hentes", true},
+        {"another tile", otherTile->tile(), QAccessible::RadioButton, "Sendes", false},
+        {"a button with a glyph", plain, QAccessible::Button, "Ny kunde", std::nullopt},
+    };
+    for (QWidget* w :
+         {static_cast<QWidget*>(chosenCurrency), static_cast<QWidget*>(otherCurrency),
+          static_cast<QWidget*>(chosenSegment), static_cast<QWidget*>(otherSegment), static_cast<QWidget*>(chosenTile),
+          static_cast<QWidget*>(otherTile), static_cast<QWidget*>(plain)})
+        column->addWidget(w);
+    window.resize(500, 600);
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(bool(a->state().checkable), c.checked.has_value());
+        EXPECT_EQ(bool(a->state().checked), c.checked.value_or(false));
+        const int was = pressed;
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(pressed, was + 1);
+    }
+    // The owner chooses another: the state follows.
+    otherSegment->setSelected(true);
+    chosenSegment->setSelected(false);
+    otherTile->setSelected(true);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(otherSegment)->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(chosenSegment)->state().checked);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(otherTile->tile())->state().checked);
+    // The mark is still drawn for the eye.
+    EXPECT_TRUE(chosenCurrency->text().startsWith(QStringLiteral("◉")));
+    EXPECT_TRUE(otherCurrency->text().startsWith(QStringLiteral("○")));
+    EXPECT_EQ(test::namelessControls(&window), QStringList());
 }

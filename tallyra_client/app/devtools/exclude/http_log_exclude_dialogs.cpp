@@ -15,7 +15,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
+#include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -289,6 +291,11 @@ HTTPLogExcludeRuleRowWidget::HTTPLogExcludeRuleRowWidget(const HTTPLogExcludeRul
     remove->setObjectName(QStringLiteral("httpLogExcludeRuleDelete"));
     m_delete = remove;
     row->addWidget(remove);
+    // "Edit rule, /vx/orders/*": which rule.
+    for (auto [button, action] :
+         {std::pair{edit, QStringLiteral("Edit rule")}, std::pair{remove, QStringLiteral("Delete rule")}})
+        nameRowButton(
+            button, [action](const AppLocalizations&) { return action; }, [path = rule.pathPattern] { return path; });
 }
 
 void HTTPLogExcludeRuleRowWidget::paintEvent(QPaintEvent*)

@@ -19,6 +19,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/ui/accessible.h"
+#include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -67,12 +69,15 @@ QLabel* itemText(const QString& text, std::optional<QColor> color = std::nullopt
 // An icon button that copies on press and, compact, on a long press.
 class CopyJsonIconButton : public GlobalButtonIcon {
 public:
-    explicit CopyJsonIconButton(std::shared_ptr<const HttpLogValue> document)
+    CopyJsonIconButton(std::shared_ptr<const HttpLogValue> document, const QString& pane)
         : GlobalButtonIcon(itemGlyph(DevtoolsGlyph::contentCopy), {}), m_document(std::move(document))
     {
         setObjectName(QStringLiteral("copyJsonButton"));
         useSymbolGlyph(this);
         setToolTip(QStringLiteral("Copy JSON"));
+        // "Copy JSON, Request": each pane has one.
+        nameRowButton(
+            this, [](const AppLocalizations&) { return QStringLiteral("Copy JSON"); }, [pane] { return pane; });
         setOnPressed([this] {
             if (m_longPressed) {
                 m_longPressed = false;
@@ -277,7 +282,7 @@ QWidget* HTTPLogItemOpenView::panel(const QString& title, const std::shared_ptr<
     auto* toolbar = new JsonViewToolbar(m_options, controller, which);
     bar->addWidget(toolbar);
     bar->addSpacing(8);
-    bar->addWidget(new CopyJsonIconButton(document));
+    bar->addWidget(new CopyJsonIconButton(document, title));
     column->addLayout(bar);
     column->addWidget(itemDivider(Qt::Horizontal));
     auto* tree = new JsonTreeView(document, m_options, controller, which);

@@ -17,6 +17,8 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
+#include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -516,6 +518,10 @@ JsonViewToolbar::JsonViewToolbar(JsonSearchOptionsController* options, JsonViewC
     auto nav = [&](char32_t glyph, const QString& tip, std::function<void()> run, const char* name) {
         auto* b = devtoolsIconButton(glyph, tip, std::move(run));
         b->setObjectName(QString::fromLatin1(name));
+        // "Next match, Response": each pane has the same tools.
+        nameRowButton(
+            b, [tip](const AppLocalizations&) { return tip; },
+            [panel] { return panel == JsonPanel::request ? QStringLiteral("Request") : QStringLiteral("Response"); });
         row->addWidget(b);
         return b;
     };

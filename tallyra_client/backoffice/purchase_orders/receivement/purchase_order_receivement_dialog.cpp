@@ -875,6 +875,7 @@ QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderR
     auto* button = new GlobalButton(GlobalButtonKind::primary, AppLocalizations::current().selectOrderLines(), choose,
                                     {.expandWidth = true, .disabled = row.input.quantity == 0, .compact = true});
     button->setObjectName(QStringLiteral("receivementSelectOrderLines"));
+    nameRowButton(button, &AppLocalizations::selectOrderLines, [name = row.item.productName] { return name; });
     return button;
 }
 

@@ -14,6 +14,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items_action/order_action_table.h"
@@ -100,6 +101,7 @@ QWidget* reservationsHeading(const PurchaseOrderReservationActionItem& line, con
     auto* more = new GlobalButton(
         GlobalButtonKind::text, l.showMore(), [order, inner] { reservationsOpenOrder(inner, order, true); }, o);
     more->setObjectName(QStringLiteral("reservationsShowMore"));
+    nameRowButton(more, &AppLocalizations::showMore, [number = order.orderNumber] { return number; });
     more->setToolTip(l.showOrderButton());
     row->addWidget(more);
     if (s.salesOrderHasReservationsOnOtherOrderItems(line)) {

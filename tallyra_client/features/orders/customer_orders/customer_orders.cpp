@@ -19,6 +19,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "data/device/device_manager.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
@@ -385,6 +386,13 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
         row->setStretch(row->count() - 1, c.width ? 0 : c.flex.value_or(0));
         m_cells->rooms.append(room);
     }
+    // Painted: a reader reads its cells' texts, and the row's buttons name their row by them.
+    setAccessiblePaintedTexts(this, [this] {
+        QStringList texts;
+        for (const ListCellBlock& block : m_cells->blocks)
+            texts << block.shownText();
+        return texts;
+    });
 }
 
 ListItemBodyOrderWithProductsWidget::~ListItemBodyOrderWithProductsWidget()

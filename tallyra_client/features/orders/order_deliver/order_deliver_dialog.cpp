@@ -186,7 +186,7 @@ DeliverBody::Setup deliverSetup(std::shared_ptr<OrderDeliverCubit> cubit, QPoint
                     uids.insert(item.orderItemUid);
                 spawn(UnallowedDeliverItemsDialog::open(context.data(), {item}, uids), QStringLiteral("refusals"));
             });
-            nameByCatalogue(info, &AppLocalizations::information);
+            nameRowButton(info, &AppLocalizations::information, [name = item.name] { return name; });
             if (focus)
                 if (FocusNode* node = focus->getItemFocusNode(line.itemUid()))
                     node->attach(info);

@@ -509,7 +509,8 @@ ProductGroupFilterChildrenCheckboxesWidget::ProductGroupFilterChildrenCheckboxes
             auto* expand = new QToolButton;
             expand->setObjectName(QStringLiteral("productGroupExpand"));
             // Named by what a press does: close an open group, open a closed one.
-            nameByCatalogue(expand, expanded ? &AppLocalizations::close : &AppLocalizations::openAsVerb);
+            nameRowButton(expand, expanded ? &AppLocalizations::close : &AppLocalizations::openAsVerb,
+                          [name = group.name] { return name; });
             expand->setAutoRaise(true);
             expand->setFocusPolicy(Qt::NoFocus);
             expand->setFixedSize(32, 32);

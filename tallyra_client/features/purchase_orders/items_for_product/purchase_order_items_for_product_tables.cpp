@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/text_theme.h"
+#include "core/ui/accessible.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
 #include "features/purchase_orders/search/purchase_order_status_chip.h"
 #include "l10n/app_localizations.h"
@@ -114,6 +115,12 @@ QWidget* itemsForProductCheckMark(bool shown)
             return t.titleMedium.withWeight(700).withColor(c.success);
         });
     mark->setObjectName(QStringLiteral("purchaseOrderItemsForProductSelectedMark"));
+    // The tick is a glyph: to a reader a check box of its row, ticked or not.
+    setAccessibleAs(mark,
+                    {.role = QAccessible::CheckBox,
+                     .name = [mark] { return accessibleLabelBeside(mark); },
+                     .checked = [shown] { return std::optional<bool>(shown); },
+                     .leaf = true});
     return mark;
 }
 

@@ -129,7 +129,7 @@ GlobalListItemBodyOrderDeliveryOption::GlobalListItemBodyOrderDeliveryOption(
     row->addSpacing(4);
     auto* info = new QToolButton;
     info->setObjectName(QStringLiteral("deliveryOptionInfo"));
-    nameByCatalogue(info, &AppLocalizations::information);
+    nameRowButton(info, &AppLocalizations::information, [name = option.freightProductName] { return name; });
     info->setFixedSize(32, 32);
     info->setFocusPolicy(Qt::NoFocus);
     info->setAutoRaise(true);

@@ -414,6 +414,8 @@ void OpenSaleView::renderChips(const SaleState& state)
     const QString shownNumber = number.isEmpty() ? QStringLiteral("---") : number;
     m_orderChip->setText(state.orderTypeLabel().toHtmlEscaped() + QStringLiteral(" #<span style=\"font-weight:600\">")
                          + shownNumber.toHtmlEscaped() + QStringLiteral("</span>"));
+    // Only a number is there to copy: the placeholder is no stop for the focus.
+    m_orderChip->setTextInteractionFlags(number.isEmpty() ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
 }
 
 void OpenSaleView::renderHints(const SaleState& state)

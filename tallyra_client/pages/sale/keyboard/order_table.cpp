@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "core/extensions/focus_extensions.h"
@@ -291,6 +292,12 @@ QString orderLineDiscountText(const OrderLine& line)
 }
 
 namespace {
+// A text a reader can read: a dash alone is none.
+bool saysSomething(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 bool canOpenDiscountForOrderLine(const OrderLine& line)
 {
     return line.orderItem.isDiscountAllowed() || line.hasDiscount();
@@ -443,12 +450,104 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
     setObjectName(QStringLiteral("orderTableRow"));
     setFixedHeight(int(48 * tableSizeFactor()));
     // A reader says the line's product, quantity and total, whether its cells are live or drawn.
-    setAccessibleAs(this, {.role = QAccessible::Row, .name = [this] {
-                               const OrderItem& item = m_inputs.line.orderItem;
-                               return QStringList{item.name, orderLineQuantityText(item.quantityOrdered),
-                                                  Price::fromInt(item.totalPrice).displayable()}
-                                   .join(QStringLiteral(", "));
-                           }});
+    // Drawn, its cells are read from its line, and a reader reaches its mark and its delete there.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Row,
+                     .name =
+                         [this] {
+                             const OrderItem& item = m_inputs.line.orderItem;
+                             return QStringList{item.name, orderLineQuantityText(item.quantityOrdered),
+                                                Price::fromInt(item.totalPrice).displayable()}
+                                 .join(QStringLiteral(", "));
+                         },
+                     .cells = [this] { return paintedCells(); }});
+}
+
+QList<AccessiblePaintedCell> OrderTableRowWidget::paintedCells() const
+{
+    if (m_built || !m_hasInputs)
+        return {};
+    const AppLocalizations& l = AppLocalizations::current();
+    const OrderLine& line = m_inputs.line;
+    const OrderItem& item = line.orderItem;
+    const bool linked = isLinkedLine(line);
+    const bool note = line.type == OrderLineType::note;
+    const bool details = m_inputs.details;
+    const QString row = note ? item.note : item.name;
+    QPointer<OrderTableRowWidget> self(const_cast<OrderTableRowWidget*>(this));
+    std::shared_ptr<SaleCubit> sale = m_context.sale;
+    const auto shared = std::make_shared<const OrderLine>(line);
+    QList<AccessiblePaintedCell> cells;
+    const auto add = [&](int column, QString name, QString title, std::function<void()> press = {}) {
+        if (!press)
+            press = [self, column] {
+                if (self)
+                    self->focusCell(column);
+            };
+        cells << AccessiblePaintedCell{.name = std::move(name),
+                                       .description = std::move(title),
+                                       .rect = m_cellRects.value(column),
+                                       .press = std::move(press)};
+    };
+    const auto joined = [](const QString& what, const QString& of) {
+        return of.trimmed().isEmpty() ? what : what + QStringLiteral(", ") + of;
+    };
+    if (line.isSelectable()) {
+        add(colSelect, joined(l.mark(), row), l.markAll(), [sale, shared] { sale->onOrderItemSelected(*shared); });
+        cells.last().checked = m_inputs.selected;
+    }
+    if (!m_inputs.moving && !line.isPackageComponent() && !linked) {
+        add(colDelete, joined(l.delete_(), row), QString(), [sale, shared, note] {
+            if (note)
+                spawn(sale->onOrderItemNoteDeleted(shared->orderItem), QStringLiteral("OrderTable.deleteNote"));
+            else
+                spawn(sale->onOrderItemDeleted(shared->orderItem), QStringLiteral("OrderTable.delete"));
+        });
+        cells.last().disabled = !m_inputs.canDelete;
+    }
+    if (!note)
+        add(colQuantity, orderLineQuantityText(item.quantityOrdered), l.quantity());
+    if (line.type == OrderLineType::product)
+        add(colImage, joined(l.image(), row), l.image());
+    add(colDescription, row, l.description());
+    if (note)
+        return cells;
+    add(colSku, item.sku, l.sku());
+    if (linked)
+        return cells;
+    add(colPrice, Price::fromInt(item.itemPrice).displayable(), l.price());
+    if (details) {
+        add(colDiscount, Price::fromInt(item.itemCost).displayable(), l.costPriceSaleLabel());
+        add(colDelivery, QString::number(double(item.itemGrossProfitPercentage) / 100.0, 'f', 2) + QLatin1Char('%'),
+            l.dg());
+        add(colTotal, Price::fromInt(item.itemGrossProfitAmount).displayable(), l.profit());
+    } else {
+        const QString discount = canOpenDiscountForOrderLine(line) ? orderLineDiscountText(line) : QString();
+        add(colDiscount, saysSomething(discount) ? discount : joined(l.discount(), row), l.discount());
+        add(colDelivery, GlobalOrderItemDeliveryInfoWidget::textOf(line.delivery.toOptional(), item, false).plainText(),
+            l.itemFlow());
+        add(colTotal, Price::fromInt(item.totalPrice).displayable(), l.total());
+    }
+    // A cell that shows nothing reads its column.
+    for (AccessiblePaintedCell& cell : cells)
+        if (!saysSomething(cell.name))
+            cell.name = cell.description;
+    return cells;
+}
+
+void OrderTableRowWidget::focusCell(int column)
+{
+    ensureCells();
+    QWidget* target = m_cells.value(column);
+    if (!target)
+        return;
+    if (target->focusPolicy() == Qt::NoFocus)
+        for (QWidget* inner : target->findChildren<QWidget*>())
+            if (inner->focusPolicy() != Qt::NoFocus && inner->isEnabled()) {
+                target = inner;
+                break;
+            }
+    FocusNodeX::requestFocus(target, Qt::OtherFocusReason);
 }
 
 OrderTableRowWidget::~OrderTableRowWidget() = default;
@@ -547,6 +646,10 @@ void OrderTableRowWidget::record()
     // The cells are made, laid out and drawn once, as they would be shown, then let go.
     build();
     layout()->activate();
+    m_cellRects = QList<QRect>(m_cells.size());
+    for (qsizetype c = 0; c < m_cells.size(); ++c)
+        if (m_cells.at(c))
+            m_cellRects[c] = m_cells.at(c)->geometry();
     auto picture = std::make_unique<QPicture>();
     {
         QPainter p(picture.get());
@@ -820,6 +923,8 @@ void OrderTableRowWidget::build(bool show)
             sale->onOrderItemSelected(*shared);
         });
         cell->setObjectName(QStringLiteral("orderLineSelect"));
+        // Cells that show no text read as the drawn row's do, with or without a header above.
+        nameRowButton(cell, &AppLocalizations::mark, [row = item.name] { return row; });
         m_cells[colSelect] = cell;
     }
     // 1: delete
@@ -886,6 +991,7 @@ void OrderTableRowWidget::build(bool show)
             },
             Qt::AlignCenter, QStringLiteral("OrderLineImage"));
         cell->setObjectName(QStringLiteral("orderLineImage"));
+        nameRowButton(cell, &AppLocalizations::image, [row = item.name] { return row; });
         m_cells[colImage] = fadedIf(cell, linked);
     }
     // 4: description
@@ -1072,6 +1178,8 @@ void OrderTableRowWidget::build(bool show)
                 },
                 Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineDiscount"));
             cell->setObjectName(QStringLiteral("orderLineDiscount"));
+            if (!canDiscount || !saysSomething(orderLineDiscountText(line)))
+                nameRowButton(cell, &AppLocalizations::discount, [row = item.name] { return row; });
             m_cells[colDiscount] = cell;
         }
         // 8: delivery or CM %

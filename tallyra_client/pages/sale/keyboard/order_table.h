@@ -85,6 +85,8 @@ struct OrderTableRowInputs {
 // row draws its cells as they were last laid out (a recording of their painting, without a widget
 // of their own); the cells are live widgets only while the focus or the pointer is in the row, or
 // while someone asks for them.
+struct AccessiblePaintedCell;
+
 class OrderTableRowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -138,6 +140,10 @@ private:
     void chainCells();
     void forwardMouse(QMouseEvent* event);
     void onPriceSubmitted(qint64 price);
+    // The cells a reader reads of the row while it draws them, in column order; none while live.
+    QList<AccessiblePaintedCell> paintedCells() const;
+    // Makes the cells live and moves the focus into the column's cell.
+    void focusCell(int column);
     KeyboardSaleContext m_context;
     QPointer<FocusNode> m_descriptionNode;
     OrderTableRowInputs m_inputs;
@@ -150,6 +156,8 @@ private:
     // The cells' drawing, packed.
     QByteArray m_picture;
     QSize m_pictureSize;
+    // Where the drawn cells stand, by column.
+    QList<QRect> m_cellRects;
     QPointer<QWidget> m_pressTarget;
     int m_builds = 0;
 };

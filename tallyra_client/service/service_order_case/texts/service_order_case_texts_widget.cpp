@@ -160,6 +160,8 @@ private:
 ServiceOrderCaseClampedTextView::ServiceOrderCaseClampedTextView(QString text, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_color(textsBodyStyle().color)
 {
+    // Painted: read as the text it holds, so the block around it reads its entry.
+    setAccessiblePaintedTexts(this, [this] { return QStringList{m_text}; });
     setFont(textsBodyStyle().toFont());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

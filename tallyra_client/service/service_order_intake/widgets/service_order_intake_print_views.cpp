@@ -20,6 +20,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/device/device_context_helpers.h"
 #include "data/repository/service_repository.h"
@@ -345,6 +346,10 @@ ServiceOrderIntakePrintAgainLineWidget::ServiceOrderIntakePrintAgainLineWidget(
     m_button =
         new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceIntakePrintAgain(), {}, options);
     m_button->setObjectName(QStringLiteral("ServiceIntakePrintAgainButton"));
+    // Which paper of which case: "Skriv ut igjen, S-4001, <the paper>".
+    nameRowButton(m_button, &AppLocalizations::serviceIntakePrintAgain, [number = serviceOrder.serviceNumber, type] {
+        return number + QStringLiteral(", ") + ServiceIntakePrintTypeX::printLabel(type);
+    });
     const bool printing = options.working;
     const bool mayHaveGone = print.state == ServiceIntakePrintStateENUM::unknown;
     QPointer<QWidget> self(this);
@@ -520,6 +525,8 @@ void ServiceOrderIntakeResultView::render()
             },
             outline);
         confirm->setObjectName(QStringLiteral("ServiceIntakeResultConfirmation"));
+        nameRowButton(confirm, &AppLocalizations::serviceIntakeConfirmation,
+                      [number = order.serviceNumber] { return number; });
         line->addWidget(confirm, 0, Qt::AlignTop);
         m_rows->addWidget(row);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -595,5 +596,41 @@ TEST_F(ListItemTest, AFirstRowsLateFocusNeverTakesTheFocusFromAnotherRowOfTheLis
         test::pumpEvents(20);
         EXPECT_EQ(QApplication::focusWidget(), kind.focusTarget(first));
         delete scroll;
+    }
+}
+
+// A reader's press on a row taps it, as Enter does; a row without a tap is pressed in vain.
+TEST_F(ListItemTest, AReadersPressOnARowTapsItAsEnterDoes)
+{
+    struct Case {
+        const char* body;
+        bool tappable;
+        std::optional<QString> copyText;
+    };
+    const Case cases[] = {
+        {"Kontant", true, std::nullopt},
+        {"Ordre 1001", false, QStringLiteral("1001")},
+        {"Lagerstatus", false, std::nullopt},
+    };
+    QList<GlobalListItem*> items;
+    for (const Case& c : cases) {
+        GlobalListItemOptions o{.body = listBody(c.body)};
+        if (c.tappable)
+            o.onTap = [this, body = c.body] { pressed << QString::fromLatin1(body); };
+        o.copyText = c.copyText;
+        items << add(std::move(o));
+    }
+    show();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.body);
+        pressed.clear();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(items[i]->rowButton());
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->role(), QAccessible::Button);
+        EXPECT_EQ(row->text(QAccessible::Name), QString::fromLatin1(c.body));
+        ASSERT_TRUE(row->actionInterface());
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(pressed, c.tappable ? QStringList{QString::fromLatin1(c.body)} : QStringList{});
     }
 }

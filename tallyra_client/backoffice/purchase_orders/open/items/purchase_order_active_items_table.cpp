@@ -919,6 +919,9 @@ const QList<PoActiveColumnEntry>& PurchaseOrderActiveItemTableRowWidget::CellMak
                               self->moveFocusToNext();
                       }});
              cell->setObjectName(QStringLiteral("purchaseOrderItemSupplierSku"));
+             // By its column and line also while the lines move, when no header stands above it.
+             cell->setAccessibleName(AppLocalizations::current().suppliersSku() + QStringLiteral(", ")
+                                     + c.line.productName);
              new PoCutTextTip(cell);
              c.row.m_skuCell = cell;
              return cell;
@@ -1012,6 +1015,8 @@ const QList<PoActiveColumnEntry>& PurchaseOrderActiveItemTableRowWidget::CellMak
                      kPoActiveLog);
              });
              cell->setObjectName(QStringLiteral("purchaseOrderItemNote"));
+             // "Notat, Garmin Edge 540" also while the lines move, when no header stands above it.
+             nameRowButton(cell, &AppLocalizations::note, [name = c.line.productName] { return name; });
              return cell;
          }},
         {PoActiveColumn::date, PoActiveShown::always,

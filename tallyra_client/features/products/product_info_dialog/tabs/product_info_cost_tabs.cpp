@@ -35,7 +35,8 @@ QLabel* productInfoSelectable(const QString& text, bool bold = true)
     auto* label = styledLabel(text, [bold](const TextTheme& t, const ColorTheme&) {
         return bold ? t.bodyMedium.withWeight(500) : t.bodyMedium;
     });
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Nothing to select, nothing to stop at: an empty value takes no focus.
+    label->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
     label->setWordWrap(true);
     return label;
 }
@@ -192,7 +193,7 @@ void ProductInfoOverviewTabView::fillSupplierValue(QWidget* value, qint64 purcha
         line->addWidget(productInfoSelectable(productInfoPrice(purchasePrice)));
     const QString text = withPrice && !sku.isEmpty() ? QStringLiteral("· ") + sku : sku;
     auto* skuLabel = styledLabel(text, productInfoMuted);
-    skuLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    skuLabel->setTextInteractionFlags(text.isEmpty() ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
     line->addWidget(skuLabel);
     line->addStretch(1);
 }

@@ -277,6 +277,80 @@ TEST_F(OpenSale, NoteAndLinkedLinesShowOnlyWhatTheyMayChange)
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("deleteOrderItem a")));
 }
 
+// A line drawn without its cells offers them to a reader as its children, read from its line: its
+// mark is ticked and its line deleted there; live, its widgets are its children again.
+TEST_F(OpenSale, ADrawnLinesCellsAreItsChildrenToAReaderWhoTicksAndDeletesThere)
+{
+    OrderItem withNote = keyboardSaleLine(QStringLiteral("a"), 100);
+    withNote.note = QStringLiteral("Gift wrap");
+    openOrder(saleOrder(QStringLiteral("o1"), {withNote}));
+    OpenSaleView* view = openSale();
+    ASSERT_TRUE(view->rows());
+    const QList<OrderTableRowWidget*> rows = view->rows()->rowsInOrder();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_TRUE(pumpUntil([&] { return rows[0]->isPainted() && rows[1]->isPainted(); }));
+    const AppLocalizations& l = AppLocalizations::current();
+    struct Case {
+        OrderLineType type;
+        // The first cells' names and, for a mark, whether it is one.
+        QStringList names;
+        int count;
+        bool marked;
+    };
+    const Case cases[] = {
+        {OrderLineType::product,
+         {l.mark() + QStringLiteral(", Product a"), l.delete_() + QStringLiteral(", Product a"), QStringLiteral("1"),
+          l.image() + QStringLiteral(", Product a"), QStringLiteral("Product a"), QStringLiteral("SKU-a"),
+          Price::fromInt(10000).displayable()},
+         10,
+         true},
+        {OrderLineType::note, {l.delete_() + QStringLiteral(", Gift wrap"), QStringLiteral("Gift wrap")}, 2, false},
+    };
+    for (const Case& c : cases) {
+        OrderTableRowWidget* row = rows[0]->inputs().line.type == c.type ? rows[0] : rows[1];
+        SCOPED_TRACE(row->inputs().line.orderItem.name.toStdString());
+        QAccessibleInterface* r = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->role(), QAccessible::Row);
+        ASSERT_EQ(r->childCount(), c.count);
+        QStringList names;
+        for (int i = 0; i < r->childCount(); ++i) {
+            QAccessibleInterface* cell = r->child(i);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->parent(), r);
+            EXPECT_EQ(r->indexOfChild(cell), i);
+            EXPECT_FALSE(cell->text(QAccessible::Name).trimmed().isEmpty()) << i;
+            names << cell->text(QAccessible::Name);
+        }
+        EXPECT_EQ(names.mid(0, c.names.size()), c.names);
+        EXPECT_EQ(bool(r->child(0)->state().checkable), c.marked);
+        EXPECT_FALSE(row->hasCells()) << "read without making its cells";
+    }
+    // The product's mark, ticked by a reader.
+    OrderTableRowWidget* product = rows[0]->inputs().line.type == OrderLineType::product ? rows[0] : rows[1];
+    QAccessibleInterface* r = QAccessible::queryAccessibleInterface(product);
+    r->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(pumpUntil([&] { return sale->state().selectedOrderItemUids == QList<QString>{QStringLiteral("a")}; }));
+    ASSERT_TRUE(pumpUntil([&] { return r->childCount() == 10 && r->child(0)->state().checked; }));
+    // A press on its description takes the focus there: the row's widgets are its children then.
+    r->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(pumpUntil([&] { return product->hasCells() && product->hasFocusInside(); }));
+    EXPECT_EQ(QApplication::focusWidget(), product->cell(4));
+    const int live = r->childCount();
+    bool widgets = live > 0;
+    for (int i = 0; i < live; ++i)
+        widgets = widgets && r->child(i)->object() != nullptr;
+    EXPECT_TRUE(widgets) << live;
+    // The note's delete, pressed by a reader: its note goes, not its line.
+    OrderTableRowWidget* note = product == rows[0] ? rows[1] : rows[0];
+    QAccessibleInterface* n = QAccessible::queryAccessibleInterface(note);
+    ASSERT_EQ(n->childCount(), 2);
+    n->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(pumpUntil([&] { return fake->calls.contains(QStringLiteral("updateOrderItem a")); }));
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("deleteOrderItem a")));
+}
+
 TEST_F(OpenSale, ALinkedOrdersLineIsFadedAndOpensThatOrder)
 {
     Order earlier = saleOrder(QStringLiteral("old"), {keyboardSaleLine(QStringLiteral("x"), 100)});
