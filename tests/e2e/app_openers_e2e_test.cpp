@@ -8,8 +8,6 @@
 #include <typeinfo>
 
 #include "app/main/area_setup.h"
-#include "app/main/customer_menu_targets.h"
-#include "app/main/sale_menu_targets.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/report/history_report_openers.h"
@@ -39,11 +37,13 @@
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/setup/counter_screens.h"
+#include "features/setup/customer_menu_targets.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "l10n/app_localizations.h"
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/touch/touch_mode_view.h"
+#include "pages/setup/sale_menu_targets.h"
 #include "payment_completed_focus.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"

@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QUuid>
 
-#include "app/main/sale_menu_targets.h"
 #include "core/keyboard/key_router.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -27,6 +26,7 @@
 #include "features/payment/use_steps/payment_use_pre_payments.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/more/unlinked_payment.h"
+#include "pages/setup/sale_menu_targets.h"
 #include "payment_e2e_fixture.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/settlements.h"

@@ -1,7 +1,7 @@
 #include "app/main/area_setup.h"
-#include "app/main/report_menu_targets.h"
 #include "backoffice/setup/backoffice_screens.h"
 #include "backoffice/setup/purchase_order_openers.h"
+#include "backoffice/setup/report_menu_targets.h"
 #include "backoffice/setup/rma_order_openers.h"
 
 namespace tallyra {

@@ -1,5 +1,4 @@
 #include "app/main/area_setup.h"
-#include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/setup/backoffice_screens.h"
 #include "data/repository/repository_holder.h"
@@ -7,6 +6,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
 #include "features/setup/counter_screens.h"
+#include "features/setup/customer_menu_targets.h"
 // ---- Sale: gift card lines
 #include "data/device/device_manager.h"
 #include "data/repository/giftcard_repository.h"

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/main/sale_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "pages/setup/sale_menu_targets.h"
 
 namespace tallyra {
 

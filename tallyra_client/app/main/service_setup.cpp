@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "features/customers/customer_feature_context.h"
+#include "features/setup/customer_menu_targets.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/setup/workshop_setup.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"

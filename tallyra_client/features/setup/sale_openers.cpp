@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/device/device_manager.h"
@@ -44,6 +43,7 @@
 #include "features/sale/widgets/price_reduction_dialog.h"
 #include "features/sale/widgets/set_customer_address_dialog.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
+#include "features/setup/customer_menu_targets.h"
 #include "widgets/global_dialog.h"
 
 namespace tallyra {

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "data/device/device_manager.h"
 #include "data/repository/repository_holder.h"
@@ -10,6 +9,7 @@
 #include "data/user/user_manager.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/navigation/app_menu_items.h"
+#include "features/setup/customer_menu_targets.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"

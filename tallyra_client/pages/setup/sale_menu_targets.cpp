@@ -1,15 +1,14 @@
-#include "app/main/sale_menu_targets.h"
+#include "pages/setup/sale_menu_targets.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
 
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_user.h"
-#include "app/main/customer_menu_targets.h"
-#include "app/main/report_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/settings/chain_theme_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "backoffice/setup/report_menu_targets.h"
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -59,6 +58,7 @@
 #include "features/sale/widgets/order_item_change_price_dialog.h"
 #include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "features/sale/widgets/price_reduction_dialog.h"
+#include "features/setup/customer_menu_targets.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "features/till/till_status_dialog.h"

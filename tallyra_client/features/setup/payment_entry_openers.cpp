@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "data/device/device_manager.h"
 #include "data/repository/config_repository.h"
@@ -25,6 +24,7 @@
 #include "features/payment/payment_entry_dialogs.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/setup/customer_menu_targets.h"
 #include "features/till/cubit/till_cubit.h"
 
 namespace tallyra {

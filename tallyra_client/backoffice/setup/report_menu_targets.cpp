@@ -1,4 +1,4 @@
-#include "app/main/report_menu_targets.h"
+#include "backoffice/setup/report_menu_targets.h"
 
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/report/history_report_openers.h"

@@ -1,4 +1,4 @@
-#include "app/main/customer_menu_targets.h"
+#include "features/setup/customer_menu_targets.h"
 
 #include <QPointer>
 

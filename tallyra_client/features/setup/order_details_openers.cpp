@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "app/main/sale_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "data/device/device_manager.h"
 #include "data/repository/order_repository.h"
@@ -15,6 +14,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/line_actions.h"
 #include "features/sale/ui_functions/open_order.h"
+#include "pages/setup/sale_menu_targets.h"
 
 namespace tallyra {
 
