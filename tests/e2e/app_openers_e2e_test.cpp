@@ -172,7 +172,7 @@ protected:
         EXPECT_TRUE(bool(openerSet<ServiceOrderCaseOpeners>().serialHistory));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root().repositories())), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(saleRootParts(run.root()))), QStringList());
     }
 
     std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)
@@ -267,7 +267,8 @@ TEST_F(AppOpenersEndToEnd, TheKeyboardTillFillsEveryOpenerHookAndSlot)
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(signInWithTheKeyboard(run, QStringLiteral("demo1234")));
     ASSERT_NO_FATAL_FAILURE(expectSharedOpenersFilled(run));
-    EXPECT_EQ(test::emptyFunctionSlots(keyboardSaleContext(run.root())), QStringList());
+    EXPECT_EQ(test::emptyFunctionSlots(keyboardSaleContext(saleRootParts(run.root()), run.root().repositories())),
+              QStringList());
 }
 
 TEST_F(AppOpenersEndToEnd, TheTouchTillFillsEveryOpenerHookAndSlot)
@@ -276,7 +277,7 @@ TEST_F(AppOpenersEndToEnd, TheTouchTillFillsEveryOpenerHookAndSlot)
     ASSERT_NO_FATAL_FAILURE(signInOnThePad(run));
     ASSERT_NO_FATAL_FAILURE(expectSharedOpenersFilled(run));
     // The view fills the product area's controllers and the panel's own hooks when it is built.
-    EXPECT_EQ(test::emptyFunctionSlots(touchSaleContext(run.root())),
+    EXPECT_EQ(test::emptyFunctionSlots(touchSaleContext(saleRootParts(run.root()), run.root().repositories())),
               (QStringList{QStringLiteral("products.quickSale"), QStringLiteral("panel.makeHandlingTiles"),
                            QStringLiteral("panel.onOrderClosed"), QStringLiteral("panel.onOrderLoaded")}));
 }
@@ -374,7 +375,7 @@ TEST_F(AppOpenersEndToEnd, TheReportsRowsAndTheMoreTileOpenTheStockAndTheSerialH
     ASSERT_TRUE(test::pumpUntil([&] { return !run.window().findChild<SerialHistoryView*>(); }, 5000));
 
     // The sale's More tile "Lagerhistorikk".
-    spawn(moreDialogActions(run.root()).stockHistory(&run.window()), QStringLiteral("test"));
+    spawn(moreDialogActions(saleRootParts(run.root())).stockHistory(&run.window()), QStringLiteral("test"));
     ASSERT_TRUE(topDialogView<WarehouseHistoryView>(run));
     test::tapUncovered(Qt::Key_Escape);
     EXPECT_TRUE(test::pumpUntil([&] { return !run.window().findChild<WarehouseHistoryView*>(); }, 5000));

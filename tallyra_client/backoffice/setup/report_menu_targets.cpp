@@ -1,6 +1,5 @@
 #include "backoffice/setup/report_menu_targets.h"
 
-#include "app/root/tallyra_sales_app.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
@@ -27,19 +26,16 @@
 #include "features/report/report_file_dialogs.h"
 #include "features/report/turnover/turnover_report_dialog.h"
 #include "features/rma_orders/rma_order_openers.h"
-#include "service/service_order_case/service_order_case_stack.h"
-#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
-#include "service/service_orders/ui_functions/on_open_service_order.h"
 
 namespace tallyra {
 
 namespace {
 
-TurnoverReportDialogContext turnoverReportContext(TallyraSalesApp& root)
+TurnoverReportDialogContext turnoverReportContext(RepositoryHolder& held)
 {
     TurnoverReportDialogContext dialog;
-    dialog.backend = TurnoverBackend::of(root.lookup<ReportsRepository>(), root.lookup<OrderRepository>());
-    dialog.stores = &root.lookup<StoreRepository>();
+    dialog.backend = TurnoverBackend::of(held.reportsRepository(), held.orderRepository());
+    dialog.stores = &held.storeRepository();
     dialog.user = UserManager::instance().user();
     const DeviceManager& device = DeviceManager::instance();
     dialog.deviceStoreUid = device.hasDeviceInfo() ? device.deviceInfo().storeUid() : QString();
@@ -50,26 +46,28 @@ TurnoverReportDialogContext turnoverReportContext(TallyraSalesApp& root)
     return dialog;
 }
 
-void openTurnoverReport(TallyraSalesApp& root, QWidget* context, TurnoverReportBasisENUM basis)
+void openTurnoverReport(QWidget* context, TurnoverReportBasisENUM basis)
 {
-    spawn(openTurnoverReportDialog(root, context, basis), QStringLiteral("TurnoverReportDialog"));
+    spawn(openTurnoverReportDialog(context, basis), QStringLiteral("TurnoverReportDialog"));
 }
 
-ReportFileDialogContext reportFileContext(TallyraSalesApp& root)
+ReportFileDialogContext reportFileContext(RepositoryHolder& held)
 {
-    return {ReportFilesBackend::of(root.lookup<ReportsRepository>()), &root.lookup<StoreRepository>(),
-            &root.lookup<TillRepository>()};
+    return {ReportFilesBackend::of(held.reportsRepository()), &held.storeRepository(), &held.tillRepository()};
 }
 
 } // namespace
 
-QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* context, TurnoverReportBasisENUM basis)
+QCoro::Task<void> openTurnoverReportDialog(QWidget* context, TurnoverReportBasisENUM basis)
 {
-    auto dialog = TurnoverReportDialog::open(context, basis, turnoverReportContext(root));
+    RepositoryHolder* held = rootRepositories();
+    if (!held)
+        co_return;
+    auto dialog = TurnoverReportDialog::open(context, basis, turnoverReportContext(*held));
     co_await std::move(dialog);
 }
 
-void registerHistoryReportOpeners(TallyraSalesApp&)
+void registerHistoryReportOpeners()
 {
     HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     openers.serialHistoryContext = []() -> std::optional<SerialHistoryDialogContext> {
@@ -91,40 +89,31 @@ void registerHistoryReportOpeners(TallyraSalesApp&)
                                         r.storeRepository()),
             r.storeRepository(), r.warehouseRepository(), UserManager::instance().user()};
     };
-    openers.openServiceOrder = [](QWidget* context, QString serviceOrderUid) {
-        return onOpenServiceOrder(context, std::move(serviceOrderUid));
-    };
-    openers.openServiceOrderUids = [] { return ServiceOrderCaseStack::instance().openServiceOrderUids(); };
     openers.openRmaOrder = [](QWidget* context, QString rmaOrderUid) {
         return onOpenRMAOrderDialog(context, std::move(rmaOrderUid));
     };
-    // The case's "Where has this unit been?".
-    openerSet<ServiceOrderCaseOpeners>().serialHistory = [](QWidget* context, QString serial,
-                                                            std::optional<SerialTimelineProduct> product) {
-        return SerialHistoryDialog::open(context, std::move(product), std::move(serial));
-    };
 }
 
-void registerReportMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerReportMenuTargets(AppMenuTargets& targets)
 {
-    TallyraSalesApp* r = &root;
     targets.buttons.insert(AppMenuAction::warehouseHistory, [](QWidget* context) {
         spawn(WarehouseHistoryDialog::open(context), QStringLiteral("WarehouseHistoryDialog"));
     });
     targets.buttons.insert(AppMenuAction::serialHistory, [](QWidget* context) {
         spawn(SerialHistoryDialog::open(context, std::nullopt, QString()), QStringLiteral("SerialHistoryDialog"));
     });
-    targets.buttons.insert(AppMenuAction::quickTotalsSales, [r](QWidget* context) {
-        openTurnoverReport(*r, context, TurnoverReportBasisENUM::settled);
+    targets.buttons.insert(AppMenuAction::quickTotalsSales,
+                           [](QWidget* context) { openTurnoverReport(context, TurnoverReportBasisENUM::settled); });
+    targets.buttons.insert(AppMenuAction::quickTotalsOrderIntake,
+                           [](QWidget* context) { openTurnoverReport(context, TurnoverReportBasisENUM::ordered); });
+    targets.buttons.insert(AppMenuAction::zReport, [](QWidget* context) {
+        if (RepositoryHolder* held = rootRepositories())
+            spawn(ZReportDialog::open(context, reportFileContext(*held)), QStringLiteral("ZReportDialog"));
     });
-    targets.buttons.insert(AppMenuAction::quickTotalsOrderIntake, [r](QWidget* context) {
-        openTurnoverReport(*r, context, TurnoverReportBasisENUM::ordered);
-    });
-    targets.buttons.insert(AppMenuAction::zReport, [r](QWidget* context) {
-        spawn(ZReportDialog::open(context, reportFileContext(*r)), QStringLiteral("ZReportDialog"));
-    });
-    targets.buttons.insert(AppMenuAction::cashControlReport, [r](QWidget* context) {
-        spawn(CashControlReportDialog::open(context, reportFileContext(*r)), QStringLiteral("CashControlReportDialog"));
+    targets.buttons.insert(AppMenuAction::cashControlReport, [](QWidget* context) {
+        if (RepositoryHolder* held = rootRepositories())
+            spawn(CashControlReportDialog::open(context, reportFileContext(*held)),
+                  QStringLiteral("CashControlReportDialog"));
     });
 }
 

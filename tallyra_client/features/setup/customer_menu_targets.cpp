@@ -1,8 +1,5 @@
 #include "features/setup/customer_menu_targets.h"
 
-#include <QPointer>
-
-#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
@@ -14,6 +11,8 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/printer_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
 #include "features/customers/contacts/customer_contact_search.h"
@@ -29,77 +28,96 @@
 
 namespace tallyra {
 
-CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
+CustomerFeatureContext customerFeatureContext(RepositoryHolder& held, std::shared_ptr<SaleCubit> sale)
 {
     CustomerFeatureContext c;
-    c.dialogs.backend = CustomerEditBackend::of(
-        root.lookup<AccountingRepository>(), root.lookup<ConsentRepository>(), root.lookup<CustomerRepository>(),
-        root.lookup<NotificationRepository>(), root.lookup<TemplateRepository>());
-    c.dialogs.repositories = {&root.lookup<CountryRepository>(), &root.lookup<CustomerGroupRepository>()};
-    c.dialogs.sale = std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
-    c.search = CustomerSearchBackend::of(root.lookup<CustomerRepository>());
-    c.info = CustomerInfoBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>(),
-                                     root.lookup<CustomerGroupRepository>(), root.lookup<AccountingRepository>());
-    c.groups = CustomerGroupBackend::of(root.lookup<CustomerGroupRepository>());
+    c.dialogs.backend =
+        CustomerEditBackend::of(held.accountingRepository(), held.consentRepository(), held.customerRepository(),
+                                held.notificationRepository(), held.templateRepository());
+    c.dialogs.repositories = {&held.countryRepository(), &held.customerGroupRepository()};
+    c.dialogs.sale = std::move(sale);
+    c.search = CustomerSearchBackend::of(held.customerRepository());
+    c.info = CustomerInfoBackend::of(held.customerRepository(), held.customerContactRepository(),
+                                     held.customerGroupRepository(), held.accountingRepository());
+    c.groups = CustomerGroupBackend::of(held.customerGroupRepository());
     // ---- Addresses and contacts.
-    c.contacts =
-        CustomerContactsBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>());
+    c.contacts = CustomerContactsBackend::of(held.customerRepository(), held.customerContactRepository());
     // ----
-    const NotificationRepository& notifications = root.lookup<NotificationRepository>();
+    const NotificationRepository& notifications = held.notificationRepository();
     c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);
     };
-    c.messages = {searchNotificationsOf(notifications), &root.lookup<StoreRepository>()};
-    const PrinterRepository& printers = root.lookup<PrinterRepository>();
+    c.messages = {searchNotificationsOf(notifications), &held.storeRepository()};
+    const PrinterRepository& printers = held.printerRepository();
     c.chooseMembershipCardPrinter = [&printers](QWidget* context) {
         return onSelectPrinterForAction(context, printers, AvailablePrintActionENUM::customerMembershipCard);
     };
     return c;
 }
 
-void registerCustomerMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+namespace {
+
+// The customer views' parts now: none once the run's repositories or its sale are gone.
+std::optional<CustomerFeatureContext> customerFeatureContextNow(const std::function<std::shared_ptr<SaleCubit>()>& sale)
 {
-    TallyraSalesApp* r = &root;
-    targets.pages.insert(AppPageENUM::customersCustomers,
-                         [r](QWidget*) -> QWidget* { return new CustomersPage(customerFeatureContext(*r)); });
+    RepositoryHolder* held = rootRepositories();
+    std::shared_ptr<SaleCubit> open = sale ? sale() : nullptr;
+    if (!held || !open)
+        return std::nullopt;
+    return customerFeatureContext(*held, std::move(open));
+}
+
+} // namespace
+
+void registerCustomerMenuTargets(AppMenuTargets& targets, std::function<std::shared_ptr<SaleCubit>()> sale)
+{
+    targets.pages.insert(AppPageENUM::customersCustomers, [sale](QWidget*) -> QWidget* {
+        std::optional<CustomerFeatureContext> c = customerFeatureContextNow(sale);
+        return c ? new CustomersPage(std::move(*c)) : nullptr;
+    });
     // ---- Customer groups
-    targets.pages.insert(AppPageENUM::customersCustomerGroups,
-                         [r](QWidget*) -> QWidget* { return new CustomerGroupsPage(customerFeatureContext(*r)); });
+    targets.pages.insert(AppPageENUM::customersCustomerGroups, [sale](QWidget*) -> QWidget* {
+        std::optional<CustomerFeatureContext> c = customerFeatureContextNow(sale);
+        return c ? new CustomerGroupsPage(std::move(*c)) : nullptr;
+    });
     // ----
     // The contacts of every customer, searched from the menu.
-    targets.buttons.insert(AppMenuAction::customerContacts, [r](QWidget* context) {
-        spawn(CustomerContactSearchDialog::open(context, customerFeatureContext(*r).contacts, std::nullopt),
-              QStringLiteral("CustomerContactSearchDialog"));
+    targets.buttons.insert(AppMenuAction::customerContacts, [sale](QWidget* context) {
+        std::optional<CustomerFeatureContext> c = customerFeatureContextNow(sale);
+        if (c)
+            spawn(CustomerContactSearchDialog::open(context, c->contacts, std::nullopt),
+                  QStringLiteral("CustomerContactSearchDialog"));
     });
 }
 
-void registerCustomerDialogOpeners(TallyraSalesApp& root)
+void registerCustomerDialogOpeners(std::function<std::shared_ptr<SaleCubit>()> sale)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
-    openers.openCustomerInfoDialog = [guard](QWidget* context, const QString& customerUid) {
-        if (guard)
-            spawn(CustomerInfoDialog::open(context, customerFeatureContext(*guard), customerUid, {}),
+    openers.openCustomerInfoDialog = [sale](QWidget* context, const QString& customerUid) {
+        std::optional<CustomerFeatureContext> c = customerFeatureContextNow(sale);
+        if (c)
+            spawn(CustomerInfoDialog::open(context, std::move(*c), customerUid, {}),
                   QStringLiteral("CustomerInfoDialog"));
     };
     openers.openCustomerInfoDialogForOutcome =
-        [guard](QWidget* context, QString customerUid,
-                CustomerInfoDialogOpenArgs args) -> QCoro::Task<std::optional<CustomerInfoDialogOutcome>> {
-        if (!guard)
+        [sale](QWidget* context, QString customerUid,
+               CustomerInfoDialogOpenArgs args) -> QCoro::Task<std::optional<CustomerInfoDialogOutcome>> {
+        std::optional<CustomerFeatureContext> c = customerFeatureContextNow(sale);
+        if (!c)
             co_return std::nullopt;
         CustomerInfoDialog::Args dialogArgs;
         dialogArgs.allowEdit = args.allowEdit;
         dialogArgs.updatesOpenSale = args.updatesOpenSale;
-        auto opening =
-            CustomerInfoDialog::open(context, customerFeatureContext(*guard), std::move(customerUid), dialogArgs);
+        auto opening = CustomerInfoDialog::open(context, std::move(*c), std::move(customerUid), dialogArgs);
         const std::optional<CustomerInfoDialogResult> result = co_await std::move(opening);
         if (!result)
             co_return std::nullopt;
         co_return CustomerInfoDialogOutcome{result->changed, result->hasChangedServiceOrder};
     };
-    openers.onOpenSelectCustomerDialog =
-        [guard](QWidget* context, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
-        if (!guard)
+    openers.onOpenSelectCustomerDialog = [sale](QWidget* context,
+                                                SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
+        std::optional<CustomerFeatureContext> c = customerFeatureContextNow(sale);
+        if (!c)
             co_return std::nullopt;
         SelectCustomerArgs select;
         select.customerTypes = args.customerTypes;
@@ -108,7 +126,7 @@ void registerCustomerDialogOpeners(TallyraSalesApp& root)
         if (!args.initialSearchText.isEmpty())
             select.initialSearchText = args.initialSearchText;
         select.updatesOpenSale = args.updatesOpenSale;
-        auto choosing = onOpenSelectCustomerDialog(context, customerFeatureContext(*guard), std::move(select));
+        auto choosing = onOpenSelectCustomerDialog(context, std::move(*c), std::move(select));
         co_return co_await std::move(choosing);
     };
 }

@@ -1,8 +1,3 @@
-#include "app/main/area_setup.h"
-
-#include <QPointer>
-
-#include "app/root/tallyra_sales_app.h"
 #include "data/device/device_manager.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
@@ -14,23 +9,17 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/line_actions.h"
 #include "features/sale/ui_functions/open_order.h"
-#include "pages/setup/sale_menu_targets.h"
+#include "features/setup/counter_screens.h"
 
 namespace tallyra {
 
 namespace {
 
-std::shared_ptr<SaleCubit> orderDetailsSale(TallyraSalesApp& root)
-{
-    return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
-}
-
 // "Extras" on a line of a sold order: the add-ons go on a new order of the customer in the sale
 // (whether the order is open in the sale is the context's).
-AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, RepositoryHolder& held)
+AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(const CounterRootParts& parts, std::shared_ptr<SaleCubit> sale,
+                                                RepositoryHolder& held)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    std::shared_ptr<SaleCubit> sale = orderDetailsSale(root);
     const OrderItemAddonsRead read = OrderItemAddonsCubit::readOf(held.orderRepository());
     AddAddonsAfterSaleCalls calls;
     calls.openAddonsDialog = [read](QWidget* context, OrderItem item, bool hasActiveInsurance, QString orderUid,
@@ -56,12 +45,11 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, Repositor
         return open ? std::optional<Order>(*open) : std::nullopt;
     };
     calls.createOrderForAddons = [sale](Order order) { return sale->onCreateOrderForAddons(std::move(order)); };
-    calls.openOrder = [guard](QWidget* context, Order order, bool skipPasswordConfirmation) -> QCoro::Task<void> {
-        if (!guard)
-            co_return;
+    calls.openOrder = [openOrder = parts.openOrder](QWidget* context, Order order,
+                                                    bool skipPasswordConfirmation) -> QCoro::Task<void> {
         OpenOrderOptions options;
         options.skipPasswordConfirmation = skipPasswordConfirmation;
-        auto opening = onOpenOrder(context, saleOpening(*guard), std::move(order), options);
+        auto opening = openOrder(context, std::move(order), options);
         co_await std::move(opening);
     };
     calls.addSelectedAddons = [sale](QWidget* context, OrderItemAddonsChoice choice, OrderItem item,
@@ -73,11 +61,12 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, Repositor
     return calls;
 }
 
-OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root, RepositoryHolder& held)
+OrderDetailsOpenDialogContext orderDetailsContext(const CounterRootParts& parts, std::shared_ptr<SaleCubit> sale,
+                                                  RepositoryHolder& held)
 {
     OrderDetailsOpenDialogContext c = OrderDetailsOpenDialogContext::of(held);
-    c.isOrderOpenInSale = isOpenInSaleOf(root);
-    AddAddonsAfterSaleCalls addons = addAddonsAfterSaleCalls(root, held);
+    c.isOrderOpenInSale = parts.isOpenInSale;
+    AddAddonsAfterSaleCalls addons = addAddonsAfterSaleCalls(parts, std::move(sale), held);
     addons.isOrderOpenInSale = c.isOrderOpenInSale;
     c.addons = std::move(addons);
     return c;
@@ -85,16 +74,16 @@ OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root, Reposit
 
 } // namespace
 
-void registerOrderDetailsOpeners(TallyraSalesApp& root)
+void registerOrderDetailsOpeners(CounterRootParts parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog =
-        [guard](QWidget* context, Order order, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        [parts](QWidget* context, Order order, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        std::shared_ptr<SaleCubit> sale = parts.sale();
+        if (!sale || !held)
             co_return std::nullopt;
         auto opening = OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)},
-                                                    orderDetailsContext(*guard, *held));
+                                                    orderDetailsContext(parts, std::move(sale), *held));
         const std::optional<bool> changed = co_await std::move(opening);
         co_return changed;
     };

@@ -1,8 +1,3 @@
-#include "app/main/area_setup.h"
-
-#include <QPointer>
-
-#include "app/root/tallyra_sales_app.h"
 #include "data/device/device_manager.h"
 #include "data/repository/config_repository.h"
 #include "data/repository/currency_repository.h"
@@ -24,66 +19,56 @@
 #include "features/payment/payment_entry_dialogs.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/setup/counter_screens.h"
 #include "features/setup/customer_menu_targets.h"
 #include "features/till/cubit/till_cubit.h"
 
 namespace tallyra {
 
-void registerPaymentEntry(TallyraSalesApp& root)
+void registerPaymentEntry(CounterRootParts parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     PaymentEntryContext& entry = openerSet<PaymentEntryContext>();
-    entry.sale = [guard]() -> std::shared_ptr<SaleCubit> {
-        if (!guard)
-            return nullptr;
-        return std::static_pointer_cast<SaleCubit>(guard->lookup<SaleCubit>().shared_from_this());
-    };
-    entry.till = [guard]() -> std::shared_ptr<TillCubit> {
-        if (!guard)
-            return nullptr;
-        return std::static_pointer_cast<TillCubit>(guard->lookup<TillCubit>().shared_from_this());
-    };
+    entry.sale = parts.sale;
+    entry.till = parts.till;
     // The dialogs are made at the first payment, when the root's objects are there.
     auto dialogs = std::make_shared<std::optional<PaymentEntryDialogs>>();
-    auto made = [guard, dialogs]() -> const PaymentEntryDialogs* {
-        if (!guard)
+    auto made = [parts, dialogs]() -> const PaymentEntryDialogs* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
         if (!*dialogs) {
-            RepositoryHolder* held = rootRepositories();
-            if (!held)
+            std::shared_ptr<SaleCubit> sale = parts.sale();
+            std::optional<TillContext> till = parts.tillContext();
+            if (!sale || !till)
                 return nullptr;
-            TallyraSalesApp& r = *guard;
+            RepositoryHolder& r = *held;
             PaymentEntryServices s;
-            s.customers = customerFeatureContext(r);
-            s.consent = CustomerConsentBackend::of(r.lookup<OrderRepository>());
-            s.offer =
-                OfferBackend::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(), held->stockRepository());
-            s.till = r.lookup<TillContext>();
-            s.payment.backend =
-                PaymentSessionBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
-                                          r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>());
-            s.payment.reads = OrderAdditionalDataReads::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
-                                                           held->stockRepository());
-            s.payment.input = PaymentInputBackend::of(held->giftcardRepository(), r.lookup<CurrencyRepository>(),
-                                                      r.lookup<ConfigRepository>());
+            s.customers = customerFeatureContext(r, std::move(sale));
+            s.consent = CustomerConsentBackend::of(r.orderRepository());
+            s.offer = OfferBackend::of(r.orderRepository(), r.deliveryRepository(), r.stockRepository());
+            s.till = std::move(*till);
+            s.payment.backend = PaymentSessionBackend::of(r.orderRepository(), r.receiptRepository(),
+                                                          r.customerRepository(), r.customerContactRepository());
+            s.payment.reads =
+                OrderAdditionalDataReads::of(r.orderRepository(), r.deliveryRepository(), r.stockRepository());
+            s.payment.input =
+                PaymentInputBackend::of(r.giftcardRepository(), r.currencyRepository(), r.configRepository());
             auto steps = std::make_shared<PaymentStepDeps>();
-            steps->processing =
-                PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
-            steps->copies = OrderReceiptCopyRepositories{r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
-                                                         r.lookup<CustomerRepository>()};
-            steps->useSteps = PaymentUseStepsBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
-            steps->printers = r.lookup<PrinterRepository>();
-            steps->giftcards = GiftcardDetailsBackend::of(held->giftcardRepository());
-            steps->exchangeNotes =
-                ExchangeNotePrintBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
+            steps->processing = PaymentProcessingBackend::of(r.orderRepository(), r.receiptRepository());
+            steps->copies =
+                OrderReceiptCopyRepositories{r.orderRepository(), r.receiptRepository(), r.customerRepository()};
+            steps->useSteps = PaymentUseStepsBackend::of(r.orderRepository(), r.receiptRepository());
+            steps->printers = r.printerRepository();
+            steps->giftcards = GiftcardDetailsBackend::of(r.giftcardRepository());
+            steps->exchangeNotes = ExchangeNotePrintBackend::of(r.orderRepository(), r.receiptRepository());
             s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
-            s.payment.input.getOrder = [&orders = r.lookup<OrderRepository>()](QString orderUid, QString storeUid) {
+            s.payment.input.getOrder = [&orders = r.orderRepository()](QString orderUid, QString storeUid) {
                 return orders.getOrder(std::move(orderUid), std::move(storeUid),
                                        DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
             };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
-            s.deliver = {r.lookup<OrderRepository>(), held->stockRepository(), held->warehouseRepository()};
+            s.deliver = {r.orderRepository(), r.stockRepository(), r.warehouseRepository()};
             s.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             *dialogs = paymentEntryDialogsOf(std::move(s));
         }

@@ -1,9 +1,6 @@
-#include "app/main/area_setup.h"
-
 #include <QPointer>
 #include <QWidget>
 
-#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/device/device_manager.h"
 #include "data/repository/accounting_repository.h"
@@ -43,6 +40,7 @@
 #include "features/sale/widgets/price_reduction_dialog.h"
 #include "features/sale/widgets/set_customer_address_dialog.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
+#include "features/setup/counter_screens.h"
 #include "features/setup/customer_menu_targets.h"
 #include "widgets/global_dialog.h"
 
@@ -50,9 +48,14 @@ namespace tallyra {
 
 namespace {
 
-std::shared_ptr<SaleCubit> saleOpenersSale(TallyraSalesApp& root)
+// The customer views' parts now: none once the run's repositories or its sale are gone.
+std::optional<CustomerFeatureContext> saleOpenersCustomers(const CounterRootParts& parts)
 {
-    return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
+    RepositoryHolder* held = rootRepositories();
+    std::shared_ptr<SaleCubit> sale = parts.sale();
+    if (!held || !sale)
+        return std::nullopt;
+    return customerFeatureContext(*held, std::move(sale));
 }
 
 // Closes the dialog that holds the widget.
@@ -75,11 +78,12 @@ QCoro::Task<void> saleOpenersTakeCreated(QPointer<QWidget> at, SaleCustomerSearc
         saleOpenersCloseDialogOf(at);
 }
 
-void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
+void registerSaleActionDialogs(const CounterRootParts& parts)
 {
     SaleActionDialogs& d = openerSet<SaleActionDialogs>();
-    d.customerSearch = [guard](QWidget* context, SaleCustomerSearchArgs args) -> QCoro::Task<void> {
-        if (!guard)
+    d.customerSearch = [parts](QWidget* context, SaleCustomerSearchArgs args) -> QCoro::Task<void> {
+        std::optional<CustomerFeatureContext> customers = saleOpenersCustomers(parts);
+        if (!customers)
             co_return;
         CustomerSearchDialogArgs search;
         search.title = args.title;
@@ -89,15 +93,15 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
             spawn(saleOpenersTakeCreated(QPointer<QWidget>(at), args, customer),
                   QStringLiteral("SaleCustomerSearch.created"));
         };
-        auto searching = openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(search));
+        auto searching = openCustomerSearchDialog(context, std::move(*customers), std::move(search));
         co_await std::move(searching);
     };
-    d.selectCompanyContact = [guard](QWidget* context,
+    d.selectCompanyContact = [parts](QWidget* context,
                                      Customer customer) -> QCoro::Task<std::optional<CustomerContact>> {
-        if (!guard)
+        std::optional<CustomerFeatureContext> customers = saleOpenersCustomers(parts);
+        if (!customers)
             co_return std::nullopt;
-        auto choosing =
-            onSelectCompanyCustomerContact(context, customerFeatureContext(*guard).contacts, std::move(customer));
+        auto choosing = onSelectCompanyCustomerContact(context, customers->contacts, std::move(customer));
         co_return co_await std::move(choosing);
     };
     d.setCustomerAddressAsDeliveryAddress = [](QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
@@ -116,20 +120,22 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto asking = AddressFormDialog::open(context, &held->countryRepository(), std::move(address), options);
         co_return co_await std::move(asking);
     };
-    d.createCustomerFromAddress = [guard](QWidget* context,
+    d.createCustomerFromAddress = [parts](QWidget* context,
                                           OrderAddress address) -> QCoro::Task<std::optional<Customer>> {
-        if (!guard)
+        std::optional<CustomerFeatureContext> customers = saleOpenersCustomers(parts);
+        if (!customers)
             co_return std::nullopt;
         CustomerEditDialog::Args args;
         args.address = std::move(address);
-        auto editing = CustomerEditDialog::open(context, customerFeatureContext(*guard).dialogs, std::move(args));
+        auto editing = CustomerEditDialog::open(context, customers->dialogs, std::move(args));
         co_return co_await std::move(editing);
     };
-    d.orderCustomer = [guard](QWidget* context, std::shared_ptr<SaleCubit>) -> QCoro::Task<std::optional<bool>> {
+    d.orderCustomer = [parts](QWidget* context, std::shared_ptr<SaleCubit>) -> QCoro::Task<std::optional<bool>> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        std::optional<CustomerFeatureContext> customers = saleOpenersCustomers(parts);
+        if (!held || !customers)
             co_return std::nullopt;
-        auto editing = OrderCustomerDialog::open(context, customerFeatureContext(*guard),
+        auto editing = OrderCustomerDialog::open(context, std::move(*customers),
                                                  accountingConfigReadOf(held->accountingRepository()));
         co_return co_await std::move(editing);
     };
@@ -247,28 +253,30 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
 
 } // namespace
 
-void registerSaleOpeners(TallyraSalesApp& root)
+void registerSaleOpeners(CounterRootParts parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    registerSaleActionDialogs(guard);
+    registerSaleActionDialogs(parts);
     FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
-    openers.onOpenOrderItemEditSerialNumberDialog = [guard](QWidget* context, OrderItem item) -> QCoro::Task<void> {
-        if (!guard)
+    openers.onOpenOrderItemEditSerialNumberDialog = [sale = parts.sale](QWidget* context,
+                                                                        OrderItem item) -> QCoro::Task<void> {
+        std::shared_ptr<SaleCubit> open = sale();
+        if (!open)
             co_return;
-        auto asking = onOpenOrderItemEditSerialNumberDialog(context, saleOpenersSale(*guard), std::move(item));
+        auto asking = onOpenOrderItemEditSerialNumberDialog(context, open, std::move(item));
         co_await std::move(asking);
     };
-    openers.onCheckCustomerRequiredForCentralWarehouse = [guard](QWidget* context) -> QCoro::Task<bool> {
-        if (!guard)
+    openers.onCheckCustomerRequiredForCentralWarehouse = [sale = parts.sale](QWidget* context) -> QCoro::Task<bool> {
+        std::shared_ptr<SaleCubit> open = sale();
+        if (!open)
             co_return false;
-        auto checking = onCheckCustomerRequiredForCentralWarehouse(context, saleOpenersSale(*guard));
+        auto checking = onCheckCustomerRequiredForCentralWarehouse(context, open);
         co_return co_await std::move(checking);
     };
-    openers.openOrderItemChangeQuantityTouchDialog = [guard](QWidget* context, const OrderItem& item) {
+    openers.openOrderItemChangeQuantityTouchDialog = [sale = parts.sale](QWidget* context, const OrderItem& item) {
         OrderLine line;
         line.orderItem = item;
-        if (guard)
-            spawn(OrderItemChangeQuantityTouchDialog::open(context, saleOpenersSale(*guard), line),
+        if (std::shared_ptr<SaleCubit> open = sale())
+            spawn(OrderItemChangeQuantityTouchDialog::open(context, open, line),
                   QStringLiteral("OrderItemChangeQuantityTouchDialog"));
     };
     openers.openProductImageGalleryDialog = [](QWidget* context, const QString& name, const QString& productUid) {
@@ -277,10 +285,11 @@ void registerSaleOpeners(TallyraSalesApp& root)
             spawn(ProductImageGalleryDialog::open(context, held->productRepository(), name, productUid),
                   QStringLiteral("ProductImageGalleryDialog"));
     };
-    openers.onHandleCustomerScan = [guard](QWidget* context, const QString& text) -> QCoro::Task<bool> {
-        if (!guard)
+    openers.onHandleCustomerScan = [sale = parts.sale](QWidget* context, const QString& text) -> QCoro::Task<bool> {
+        std::shared_ptr<SaleCubit> open = sale();
+        if (!open)
             co_return false;
-        auto scanning = onHandleCustomerScan(context, saleOpenersSale(*guard), text);
+        auto scanning = onHandleCustomerScan(context, open, text);
         co_return co_await std::move(scanning);
     };
 }

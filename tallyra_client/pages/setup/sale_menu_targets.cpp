@@ -3,12 +3,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include "app/life_cycle/app_cubit.h"
-#include "app/log_out/log_out_user.h"
-#include "app/root/tallyra_sales_app.h"
-#include "app/settings/chain_theme_dialog.h"
-#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
-#include "backoffice/setup/report_menu_targets.h"
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -67,9 +61,9 @@
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "pages/sale/sale_billed_cases.h"
 #include "pages/sale/touch/quick_sale_category_cubit.h"
 #include "pages/sale/touch/touch_mode_view.h"
-#include "service/service_order_case/sales/service_order_sale_cases_widget.h"
 #include "widgets/global_dialog.h"
 #include "widgets/input_dialogs.h"
 #include "widgets/shortcut_hint.h"
@@ -80,11 +74,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSaleMenuUnlinkedPayment, "tallyra.sale.unlinked_payment", QtInfoMsg)
 
-std::shared_ptr<SaleCubit> rootSale(TallyraSalesApp& root)
-{
-    return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
-}
-
 // The customer search of the open sale view, when a payment needs a customer.
 void focusOpenSaleCustomerSearch()
 {
@@ -93,11 +82,9 @@ void focusOpenSaleCustomerSearch()
 }
 
 // The browser adds through the sale's product chain and opens the product information in the sale.
-ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
+ProductGroupBrowserArgs productGroupBrowserArgs(const SaleRootParts& parts, RepositoryHolder& held)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    RepositoryHolder& held = root.repositories();
-    std::shared_ptr<SaleCubit> sale = rootSale(root);
+    std::shared_ptr<SaleCubit> sale = parts.counter.sale();
     ProductGroupBrowserArgs args;
     args.backend = ProductGroupBrowserBackend::of(held.productRepository());
     args.sale = sale;
@@ -163,9 +150,8 @@ UnlinkedPaymentDeps unlinkedPaymentDeps(const OrderRepository& orders)
 }
 
 // The more dialog's tiles.
-MoreDialogActions moreDialogActions(TallyraSalesApp& root)
+MoreDialogActions moreDialogActions(const SaleRootParts& parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     MoreDialogActions a;
     a.soldNotDelivered = [](QWidget* context) -> QCoro::Task<void> {
         auto list = onOpenOrderSearchSoldNotDelivered(context);
@@ -184,43 +170,40 @@ MoreDialogActions moreDialogActions(TallyraSalesApp& root)
         auto dialog = GiftcardDialog::open(context, std::move(args));
         co_await std::move(dialog);
     };
-    a.unlinkedPayment = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    a.unlinkedPayment = [](QWidget* context) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
-        auto paying = onUnlinkedPayment(context, unlinkedPaymentDeps(guard->lookup<OrderRepository>()));
+        auto paying = onUnlinkedPayment(context, unlinkedPaymentDeps(held->orderRepository()));
         co_await std::move(paying);
     };
-    a.quickTotalsSales = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    a.quickTotalsSales = [turnover = parts.turnoverReport](QWidget* context) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto dialog = openTurnoverReportDialog(*guard, context, TurnoverReportBasisENUM::settled);
+        auto dialog = turnover(context, TurnoverReportBasisENUM::settled);
         co_await std::move(dialog);
     };
-    a.quickTotalsOrderIntake = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    a.quickTotalsOrderIntake = [turnover = parts.turnoverReport](QWidget* context) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto dialog = openTurnoverReportDialog(*guard, context, TurnoverReportBasisENUM::ordered);
+        auto dialog = turnover(context, TurnoverReportBasisENUM::ordered);
         co_await std::move(dialog);
     };
-    a.stockHistory = [](QWidget* context) -> QCoro::Task<void> {
-        auto dialog = WarehouseHistoryDialog::open(context);
-        co_await std::move(dialog);
-    };
+    a.stockHistory = parts.stockHistory;
     return a;
 }
 
 namespace {
 
-KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
+KeyboardSaleActions keyboardSaleActions(const SaleRootParts& parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    std::shared_ptr<SaleCubit> sale = rootSale(root);
+    std::shared_ptr<SaleCubit> sale = parts.counter.sale();
     KeyboardSaleActions a;
     // The order as a whole.
-    a.openProductGroupBrowser = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    a.openProductGroupBrowser = [parts](QWidget* context) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto browsing = ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(*guard));
+        auto browsing = ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(parts, *rootRepositories()));
         co_await std::move(browsing);
     };
     a.parkOrConfirmOrder = [sale](QWidget* context) -> QCoro::Task<void> {
@@ -274,9 +257,9 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         auto dialog = onOpenOrderItemNoteDialog(context, sale, std::move(item));
         co_await std::move(dialog);
     };
-    a.openChangeDeliveryDialog = [guard, sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+    a.openChangeDeliveryDialog = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        if (!held)
             co_return;
         auto opening = onOpenChangeDeliveryForItem(context, sale, std::move(item),
                                                    OrderItemChangeDeliveryCubit::Repositories::over(held->coreApi()));
@@ -312,9 +295,9 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         auto dialog = ProductInfoDialog::open(context, item.productUid, std::move(args));
         co_await std::move(dialog);
     };
-    a.discount = [guard, sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+    a.discount = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held || !sale->state().hasOpenOrder())
+        if (!held || !sale->state().hasOpenOrder())
             co_return;
         auto dialog = SaleDiscountDialog::openForSale(context, sale, held->orderRepository(), item);
         co_await std::move(dialog);
@@ -372,59 +355,28 @@ void touchCloseDialogOf(QWidget* widget)
         }
 }
 
-namespace {
-
-// The service cases a sale bills, from the workshop: read-only, billed links only.
-SaleBilledCases saleBilledCases(RepositoryHolder& held)
-{
-    const ServiceOrderCaseRepositories repositories{held.serviceRepository(), held.customerRepository(),
-                                                    held.orderRepository(), held.productRepository()};
-    SaleBilledCases b;
-    b.makeHolder = [service = held.serviceRepository()](QString orderUid) -> std::shared_ptr<CubitBase> {
-        return ServiceOrderSaleCasesCubit::create(true, std::move(orderUid), service, UserManager::instance().user(),
-                                                  {}, ServiceOrderLinkRelationENUM::billed);
-    };
-    b.makeList = [repositories](std::shared_ptr<CubitBase> holder, Qt::Orientation axis, QWidget* hint) -> QWidget* {
-        ServiceOrderSaleCasesWidgetOptions o;
-        o.axis = axis;
-        o.hint = hint;
-        return new ServiceOrderSaleCasesWidget(std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder),
-                                               repositories, o);
-    };
-    b.openBilledCase = [repositories](QWidget* context, std::shared_ptr<CubitBase> holder) -> QCoro::Task<void> {
-        auto opening = onOpenServiceOrderSaleBilledCase(
-            context, std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder), repositories);
-        co_await std::move(opening);
-    };
-    return b;
-}
-
 } // namespace
 
-} // namespace
-
-TouchSaleContext touchSaleContext(TallyraSalesApp& root)
+TouchSaleContext touchSaleContext(const SaleRootParts& parts, RepositoryHolder& held)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    RepositoryHolder& held = root.repositories();
-    std::shared_ptr<SaleCubit> sale = rootSale(root);
+    std::shared_ptr<SaleCubit> sale = parts.counter.sale();
     std::weak_ptr<SaleCubit> weakSale = sale;
     TouchSaleContext c;
-    c.till = std::static_pointer_cast<TillCubit>(root.lookup<TillCubit>().shared_from_this());
+    c.till = parts.counter.till();
 
     // The state holders.
     const QString quickSaleUid = DeviceManager::instance().deviceInfo().storeInfo.quicksaleCategoryUid;
     if (!quickSaleUid.isEmpty())
-        c.makeQuickSale = [guard, quickSaleUid]() -> std::shared_ptr<QuickSaleCategoryCubit> {
+        c.makeQuickSale = [quickSaleUid]() -> std::shared_ptr<QuickSaleCategoryCubit> {
             RepositoryHolder* held = rootRepositories();
-            if (!guard || !held)
+            if (!held)
                 return nullptr;
             return QuickSaleCategoryCubit::create(held->categoryRepository(), quickSaleUid);
         };
     auto searchCell = std::make_shared<std::weak_ptr<StoreProductInfinitePaginationSearchCubit>>();
-    c.makeProductSearch = [guard, searchCell]() -> std::shared_ptr<StoreProductInfinitePaginationSearchCubit> {
+    c.makeProductSearch = [searchCell]() -> std::shared_ptr<StoreProductInfinitePaginationSearchCubit> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        if (!held)
             return nullptr;
         auto search = StoreProductInfinitePaginationSearchCubit::create(StoreProductSearchFilter::sale(),
                                                                         held->productRepository());
@@ -463,17 +415,17 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
                                                    QString tenant, qint64 page) {
         return products.searchProductsForStore(std::move(search), size, std::move(store), std::move(tenant), page);
     };
-    const ProductGroupBrowserArgs browser = productGroupBrowserArgs(root);
+    const ProductGroupBrowserArgs browser = productGroupBrowserArgs(parts, held);
     c.products.openProductInfo = browser.openProductInfo;
-    c.products.openProductGroupBrowser = [guard](QWidget* context) {
-        if (guard)
-            spawn(ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(*guard)),
+    c.products.openProductGroupBrowser = [parts](QWidget* context) {
+        if (rootRepositories())
+            spawn(ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(parts, *rootRepositories())),
                   QStringLiteral("TouchSale.browse"));
     };
-    c.products.openFilter = [guard, searchCell](QWidget* context, std::optional<QString> confirmLabel) {
+    c.products.openFilter = [searchCell](QWidget* context, std::optional<QString> confirmLabel) {
         auto search = searchCell->lock();
         RepositoryHolder* held = rootRepositories();
-        if (guard && held && search)
+        if (held && search)
             spawn(StoreProductSearchFilterDialog::openFor(context, search, *held, std::move(confirmLabel)),
                   QStringLiteral("TouchSale.filter"));
     };
@@ -491,8 +443,8 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     c.rail.openParkedOrders = spawnList([](QWidget* at) { return onOpenOrderSearchParked(at); }, "parked");
     c.rail.openConfirmedOrders = spawnList([](QWidget* at) { return onOpenOrderSearchConfirmed(at); }, "confirmed");
     c.rail.openSettledOrders = spawnList([](QWidget* at) { return onOpenOrderSearchSettled(at); }, "settled");
-    c.rail.openCustomers = [guard, weakSale](QWidget* context) {
-        if (!guard)
+    c.rail.openCustomers = [parts, weakSale](QWidget* context) {
+        if (!rootRepositories())
             return;
         CustomerSearchDialogArgs args;
         args.title = AppLocalizations::current().touchModeCustomersDialogTitle();
@@ -514,25 +466,26 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
             if (at)
                 openerSet<FeatureDialogOpeners>().openCustomerInfoDialog(at, customer.customerUid);
         };
-        spawn(openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(args)),
+        spawn(openCustomerSearchDialog(context, customerFeatureContext(*rootRepositories(), parts.counter.sale()),
+                                       std::move(args)),
               QStringLiteral("TouchSale.customers"));
     };
-    c.rail.openTillStatus = [guard](QWidget* context) {
-        if (guard)
-            spawn(TillStatusDialog::open(context, guard->lookup<TillContext>()), QStringLiteral("TouchSale.till"));
+    c.rail.openTillStatus = [parts](QWidget* context) {
+        if (rootRepositories())
+            spawn(TillStatusDialog::open(context, *parts.counter.tillContext()), QStringLiteral("TouchSale.till"));
     };
-    c.rail.openMore = [guard](QWidget* context) {
-        if (guard)
-            spawn(MoreDialog::open(context, moreDialogActions(*guard), MoreDialogRules::ofDevice(), true),
+    c.rail.openMore = [parts](QWidget* context) {
+        if (rootRepositories())
+            spawn(MoreDialog::open(context, moreDialogActions(parts), MoreDialogRules::ofDevice(), true),
                   QStringLiteral("TouchSale.more"));
     };
-    c.rail.logOut = [](QWidget* context) { onLogoutUser(context); };
+    c.rail.logOut = parts.logOut;
 
     // The order panel.
     TouchOrderPanelContext& p = c.panel;
-    p.billedCases = saleBilledCases(root.repositories());
+    p.billedCases = parts.billedCases(held);
     p.lines.sale = sale;
-    p.lines.actions = keyboardSaleActions(root);
+    p.lines.actions = keyboardSaleActions(parts);
     p.lines.actions.openPaymentDialog = [sale](QWidget* context) {
         return touchPayment(context, sale, PaymentTypeENUM::openOrder);
     };
@@ -540,10 +493,10 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
         auto dialog = OrderItemChangeQuantityTouchDialog::open(context, sale, std::move(line));
         co_await std::move(dialog);
     };
-    p.createOrder = [guard](QWidget* context, bool vatFree) -> QCoro::Task<void> {
-        if (!guard)
+    p.createOrder = [parts](QWidget* context, bool vatFree) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto creating = onCreateOrder(context, saleOpening(*guard), false, vatFree);
+        auto creating = onCreateOrder(context, saleOpening(parts), false, vatFree);
         co_await std::move(creating);
     };
     const OrderByNumberRead read = ReturnShortcutDialogCubit::readOf(held.orderRepository());
@@ -586,10 +539,10 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
         auto showing = openerSet<SaleActionDialogs>().orderHistory(context, *open);
         co_await std::move(showing);
     };
-    p.receipts = [guard, sale](QWidget* context) -> QCoro::Task<void> {
+    p.receipts = [sale](QWidget* context) -> QCoro::Task<void> {
         const Order* open = sale->state().openOrder();
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held || !open)
+        if (!held || !open)
             co_return;
         RepositoryHolder& repos = *held;
         auto showing = OrderReceiptsView::open(context, *open, repos.receiptRepository(), repos.printerRepository());
@@ -600,32 +553,30 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     c.openMainMenu = [](QWidget* context) {
         spawn(AppMainMenuDialog::open(context), QStringLiteral("TouchSale.menu"));
     };
-    auto app = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
-    c.app = app.get();
-    c.isAppVisible = [app] { return app->state().isAppVisible; };
+    SaleAppWatch watch = parts.appWatch();
+    c.app = watch.app.get();
+    c.isAppVisible = std::move(watch.isAppVisible);
     return c;
 }
 
-SaleOpening saleOpening(TallyraSalesApp& root)
+SaleOpening saleOpening(const SaleRootParts& parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     SaleOpening o;
-    o.sale = rootSale(root);
-    o.pages = std::static_pointer_cast<AppPageCubit>(root.lookup<AppPageCubit>().shared_from_this());
-    o.showOpenSale = [guard](QWidget* context) {
-        if (guard)
-            spawn(OpenSaleDialog::open(context, keyboardSaleContext(*guard)), QStringLiteral("OpenSaleDialog"));
+    o.sale = parts.counter.sale();
+    o.pages = parts.pages();
+    o.showOpenSale = [parts](QWidget* context) {
+        if (rootRepositories())
+            spawn(OpenSaleDialog::open(context, keyboardSaleContext(parts, *rootRepositories())),
+                  QStringLiteral("OpenSaleDialog"));
     };
     return o;
 }
 
-KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
+KeyboardSaleContext keyboardSaleContext(const SaleRootParts& parts, RepositoryHolder& held)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    RepositoryHolder& held = root.repositories();
     KeyboardSaleContext c;
-    c.sale = rootSale(root);
-    c.till = std::static_pointer_cast<TillCubit>(root.lookup<TillCubit>().shared_from_this());
+    c.sale = parts.counter.sale();
+    c.till = parts.counter.till();
     c.products = held.productRepository();
     c.customers = held.customerRepository();
     std::shared_ptr<SaleCubit> sale = c.sale;
@@ -634,8 +585,8 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
     c.makeAddProduct = [sale, pickers] {
         return std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
     };
-    c.actions = keyboardSaleActions(root);
-    c.billedCases = saleBilledCases(held);
+    c.actions = keyboardSaleActions(parts);
+    c.billedCases = parts.billedCases(held);
     c.wrapWithSaleListener = [sale](QWidget* view, std::function<void()> onOrderClosed) -> QWidget* {
         SaleCubitListenerOptions options;
         options.onOrderClosed = std::move(onOrderClosed);
@@ -654,16 +605,16 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
         listener->setChild(view);
         return listener;
     };
-    c.createOrder = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    c.createOrder = [parts](QWidget* context) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto creating = onCreateOrder(context, saleOpening(*guard));
+        auto creating = onCreateOrder(context, saleOpening(parts));
         co_await std::move(creating);
     };
-    c.openTillStatus = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    c.openTillStatus = [parts](QWidget* context) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto dialog = TillStatusDialog::open(context, guard->lookup<TillContext>());
+        auto dialog = TillStatusDialog::open(context, *parts.counter.tillContext());
         co_await std::move(dialog);
     };
     const OrderByNumberRead read = ReturnShortcutDialogCubit::readOf(held.orderRepository());
@@ -671,10 +622,10 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
         auto dialog = ReturnShortcutDialog::open(context, read);
         co_await std::move(dialog);
     };
-    c.openMore = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    c.openMore = [parts](QWidget* context) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto dialog = MoreDialog::open(context, moreDialogActions(*guard), MoreDialogRules::ofDevice(), true);
+        auto dialog = MoreDialog::open(context, moreDialogActions(parts), MoreDialogRules::ofDevice(), true);
         co_await std::move(dialog);
     };
     c.openParkedOrders = [](QWidget* context) -> QCoro::Task<void> {
@@ -693,50 +644,47 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
     const OrderHandlingTilesBackend tiles =
         OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
     c.makeHandlingTiles = [tiles] { return OrderHandlingTilesCubit::create(tiles, UserManager::instance().user()); };
-    auto app = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
-    c.app = app.get();
-    c.isAppVisible = [app] { return app->state().isAppVisible; };
-    c.openChainThemeDialog = [](QWidget* context) {
-        spawn(ChangeToVikmoThemeDialog::open(context), QStringLiteral("SalePage.chainTheme"));
-    };
+    SaleAppWatch watch = parts.appWatch();
+    c.app = watch.app.get();
+    c.isAppVisible = std::move(watch.isAppVisible);
+    c.openChainThemeDialog = parts.openChainThemeDialog;
     return c;
 }
 
-void registerSaleMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerSaleMenuTargets(AppMenuTargets& targets, SaleRootParts parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    targets.pages.insert(AppPageENUM::sale, [guard](QWidget*) -> QWidget* {
-        if (!guard)
+    targets.pages.insert(AppPageENUM::sale, [parts](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
         if (DeviceManager::instance().isTouchMode())
-            return new ThemeForTouch(new TouchModeView(touchSaleContext(*guard)));
-        return new SaleKeyboardModeView(keyboardSaleContext(*guard));
+            return new ThemeForTouch(new TouchModeView(touchSaleContext(parts, *held)));
+        return new SaleKeyboardModeView(keyboardSaleContext(parts, *held));
     });
 }
 
-void registerKeyboardSaleOpeners(TallyraSalesApp& root)
+void registerKeyboardSaleOpeners(SaleRootParts parts)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
-    openers.onCreateOrder = [guard](QWidget* context, bool returnMode) -> QCoro::Task<void> {
-        if (!guard)
+    openers.onCreateOrder = [parts](QWidget* context, bool returnMode) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
-        auto creating = onCreateOrder(context, saleOpening(*guard), returnMode);
+        auto creating = onCreateOrder(context, saleOpening(parts), returnMode);
         co_await std::move(creating);
     };
-    openers.onOpenOrder = [guard](QWidget* context, Order order, bool forceReturnMode) -> QCoro::Task<void> {
-        if (!guard)
+    openers.onOpenOrder = [parts](QWidget* context, Order order, bool forceReturnMode) -> QCoro::Task<void> {
+        if (!rootRepositories())
             co_return;
         OpenOrderOptions options;
         if (forceReturnMode)
             options.forceReturnMode = true;
-        auto opening = onOpenOrder(context, saleOpening(*guard), std::move(order), options);
+        auto opening = onOpenOrder(context, saleOpening(parts), std::move(order), options);
         co_await std::move(opening);
     };
-    openers.onPrepareSaleForNewOrder = [guard](QWidget* context, QString text) -> QCoro::Task<bool> {
-        if (!guard)
+    openers.onPrepareSaleForNewOrder = [parts](QWidget* context, QString text) -> QCoro::Task<bool> {
+        if (!rootRepositories())
             co_return false;
-        auto preparing = onPrepareSaleForNewOrder(context, saleOpening(*guard), std::move(text));
+        auto preparing = onPrepareSaleForNewOrder(context, saleOpening(parts), std::move(text));
         co_return co_await std::move(preparing);
     };
 }

@@ -1,15 +1,9 @@
-#include "app/main/area_setup.h"
-
-#include <QPointer>
-
-#include "app/root/tallyra_sales_app.h"
 #include "data/device/device_manager.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "data/user/user_manager.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/navigation/app_menu_items.h"
-#include "features/setup/customer_menu_targets.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
@@ -19,6 +13,7 @@
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "service/service_overview/service_overview_page.h"
+#include "service/setup/workshop_setup.h"
 
 namespace tallyra {
 
@@ -55,13 +50,13 @@ QCoro::Task<bool> serviceIntakeCustomerCases(QWidget* context, QString customerN
 
 } // namespace
 
-void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
+void registerServiceIntakeOpeners(std::function<std::optional<CustomerDialogsContext>()> customerDialogs)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     openerSet<ServiceOrderIntakeOpeners>().environment =
-        [guard](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
+        [customerDialogs](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held)
+        std::optional<CustomerDialogsContext> dialogs = customerDialogs();
+        if (!held || !dialogs)
             return std::nullopt;
         RepositoryHolder& r = *held;
         const DeviceManager& device = DeviceManager::instance();
@@ -74,7 +69,7 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
                     if (p.supports(serviceIntakePrintAction(paper)))
                         inputs.devicePrinters[paper].append(p);
         ServiceOrderIntakeEnvironment environment{std::move(inputs)};
-        environment.customers = ServiceOrderIntakeCustomerOpeners::standard(customerFeatureContext(*guard).dialogs);
+        environment.customers = ServiceOrderIntakeCustomerOpeners::standard(std::move(*dialogs));
         environment.currencyCode = device.hasDeviceInfo() ? device.deviceInfo().currencyCode() : QString();
         return environment;
     };

@@ -1,10 +1,3 @@
-#include "app/main/area_setup.h"
-
-#include <QPointer>
-
-#include "app/life_cycle/app_cubit.h"
-#include "app/root/app_routes.h"
-#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "data/user/user_manager.h"
@@ -17,6 +10,7 @@
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 #include "service/service_orders_page/service_orders_page.h"
 #include "service/service_overview/service_overview_page.h"
+#include "service/setup/workshop_setup.h"
 
 namespace tallyra {
 
@@ -31,9 +25,9 @@ QCoro::Task<std::optional<ServiceOrderCaseClosed>> serviceCaseNotOpened() { co_r
 
 } // namespace
 
-void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerServiceMenuTargets(AppMenuTargets& targets,
+                                std::function<std::shared_ptr<ServiceInboxCountCubit>()> inboxCount)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [](QWidget* context, bool readOnly, QString serviceOrderUid) {
         RepositoryHolder* held = rootRepositories();
         if (!held)
@@ -42,11 +36,10 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
                                             std::move(serviceOrderUid));
     };
     // The bell with the unread count beside the service folder.
-    targets.serviceFolderTrailing = [guard](QWidget*) -> QWidget* {
-        if (!guard)
+    targets.serviceFolderTrailing = [inboxCount](QWidget*) -> QWidget* {
+        std::shared_ptr<ServiceInboxCountCubit> count = inboxCount();
+        if (!count)
             return nullptr;
-        auto count = std::static_pointer_cast<ServiceInboxCountCubit>(
-            guard->lookup<ServiceInboxCountCubit>().shared_from_this());
         return new ServiceInboxMenuBellWidget(nullptr, std::move(count));
     };
     targets.pages.insert(AppPageENUM::service, [](QWidget*) -> QWidget* {
@@ -72,42 +65,17 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     };
 }
 
-void registerServiceInboxObjects(TallyraSalesApp& root)
+void registerServiceInboxOpeners(std::function<std::shared_ptr<ServiceInboxCountCubit>()> inboxCount)
 {
-    root.provide<ServiceInboxCountCubit>(
-        [](TallyraSalesApp& r) {
-            auto app = std::static_pointer_cast<AppCubit>(r.lookup<AppCubit>().shared_from_this());
-            std::weak_ptr<AppCubit> weakApp = app;
-            ServiceInboxAppVisibility visibility;
-            visibility.source = app;
-            visibility.isAppVisible = [weakApp] {
-                auto held = weakApp.lock();
-                return !held || held->state().isAppVisible;
-            };
-            return ServiceInboxCountCubit::create(ServiceInboxCountBackend::of(r.repositories().serviceRepository()),
-                                                  std::move(visibility));
-        },
-        [](ServiceInboxCountCubit& cubit) { cubit.close(); });
-    QPointer<TallyraSalesApp> guard(&root);
-    auto countOf = [guard]() -> std::shared_ptr<ServiceInboxCountCubit> {
-        if (!guard)
-            return nullptr;
-        return std::static_pointer_cast<ServiceInboxCountCubit>(
-            guard->lookup<ServiceInboxCountCubit>().shared_from_this());
-    };
     ServiceInboxOpeners& openers = openerSet<ServiceInboxOpeners>();
-    openers.count = countOf;
-    openers.context = [guard, countOf]() -> std::optional<ServiceInboxContext> {
+    openers.count = inboxCount;
+    openers.context = [inboxCount]() -> std::optional<ServiceInboxContext> {
         RepositoryHolder* held = rootRepositories();
-        if (!guard || !held || !UserManager::instance().hasUser())
+        if (!held || !UserManager::instance().hasUser())
             return std::nullopt;
-        return ServiceInboxContext{countOf(), ServiceInboxBackend::of(held->serviceRepository()),
+        return ServiceInboxContext{inboxCount(), ServiceInboxBackend::of(held->serviceRepository()),
                                    UserManager::instance().user()};
     };
-    AuthStatusReactions& reactions = root.lookup<AuthStatusReactions>();
-    reactions.onAuthenticated.append(
-        [](TallyraSalesApp& r) { r.lookup<ServiceInboxCountCubit>().onSignedIn(UserManager::instance().user()); });
-    reactions.onUnauthenticated.append([](TallyraSalesApp& r) { r.lookup<ServiceInboxCountCubit>().onSignedOut(); });
 }
 
 } // namespace tallyra

@@ -8,6 +8,7 @@ namespace tallyra {
 
 struct AppMenuTargets;
 struct CustomerDialogsContext;
+class ServiceInboxCountCubit;
 class ServiceShipmentTicksCubit;
 
 // The workshop's screens that the counter's features open: the hand-out of billed cases after a
@@ -32,5 +33,19 @@ void registerServiceIntakeSaleLookupOpeners(std::function<std::optional<Customer
 // and a case's trips; the page's tick counts are handed at each opening (none once the run is gone).
 void registerServiceShipmentsMenuTargets(AppMenuTargets& targets,
                                          std::function<std::shared_ptr<ServiceShipmentTicksCubit>()> ticksOf);
+
+// The intake of a new service order: what every intake is made with (the customer dialogs handed
+// at each opening, none once the run is gone), and the openers of the overview and the customer's
+// cases that lead into it.
+void registerServiceIntakeOpeners(std::function<std::optional<CustomerDialogsContext>()> customerDialogs);
+
+// The service workspace page of the main menu, the bell with the inbox's unread count beside the
+// service folder, and the case dialog that every screen opens cases in.
+void registerServiceMenuTargets(AppMenuTargets& targets,
+                                std::function<std::shared_ptr<ServiceInboxCountCubit>()> inboxCount);
+
+// What the service inbox dialog is opened with: the unread count handed at each opening (none once
+// the run is gone).
+void registerServiceInboxOpeners(std::function<std::shared_ptr<ServiceInboxCountCubit>()> inboxCount);
 
 } // namespace tallyra

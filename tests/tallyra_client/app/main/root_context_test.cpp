@@ -125,7 +125,7 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     AppRoot::self().replace<PaymentEntryContext>(&entry);
     FeatureDialogOpeners openers;
     ScopedOpeners<FeatureDialogOpeners> given(&openers);
-    registerPaymentEntry(*root);
+    registerPaymentEntry(counterRootParts(*root));
     const auto& pay = openers.openInvoicePayment;
     ASSERT_TRUE(pay) << "the receipt details offer \"Pay invoice\" only with an opener";
 

@@ -12,6 +12,7 @@
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "data/user/user_manager.h"
+#include "features/customers/customer_feature_context.h"
 #include "features/navigation/app_menu_items.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
@@ -19,6 +20,7 @@
 #include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
+#include "service/setup/workshop_setup.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/screenshot.h"
@@ -44,7 +46,9 @@ protected:
         user.storeUid = QStringLiteral("store-1");
         AppRoot::self().replace<UserManager>(&users);
         users.setUser(user);
-        registerServiceIntakeMenuTargets(targets, context.root());
+        registerServiceIntakeOpeners([this]() -> std::optional<CustomerDialogsContext> {
+            return customerFeatureContext(context.root()).dialogs;
+        });
     }
     void TearDown() override
     {
