@@ -13,19 +13,14 @@ struct CustomerFeatureContext;
 struct SaleRootParts;
 
 // Rows of the main menu that an area adds when the menu targets are first built.
-using MenuTargetsSetup = std::function<void(AppMenuTargets& targets, TallyraSalesApp& root)>;
-// The rows of an area's own setup folder, which takes no root.
-inline MenuTargetsSetup ownMenuTargets(void (*registerTargets)(AppMenuTargets& targets))
-{
-    return [registerTargets](AppMenuTargets& targets, TallyraSalesApp&) { registerTargets(targets); };
-}
+using MenuTargetsSetup = std::function<void(AppMenuTargets& targets)>;
 
-// Each area's one setup, called once from registerRootObjects: it fills the opener sets of the
-// screens it builds now and adds its rows of the main menu to menus. Below each, the parts it
-// calls.
-// A slot or a page reads the run's repositories at each call through rootRepositories()
-// (data/repository/root_repositories.h), never through a captured root; the root it is given
-// serves only what the root alone makes (the sale, the till, the app-wide controllers).
+// The composition of the areas, called once from registerRootObjects: each area's setup fills the
+// opener sets of the screens it builds now and adds its rows of the main menu to menus. The setups
+// live in the areas' setup/ folders and never see the root: a slot or a page reads the run's
+// repositories at each call through rootRepositories() (data/repository/root_repositories.h), and
+// what only the root makes (the sale, the till, the app-wide controllers) or another area that the
+// setup cannot include is handed in from here.
 
 // ---- Counter features
 // The counter's customers, products, orders, deliveries, messages and payment.

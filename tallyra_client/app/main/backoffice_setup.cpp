@@ -31,9 +31,8 @@ void setupBackoffice(TallyraSalesApp&, QList<MenuTargetsSetup>& menus)
     };
     // The return-to-supplier order dialog.
     registerRMAOrderOpeners();
-    menus << ownMenuTargets(registerReportMenuTargets) << ownMenuTargets(registerCampaignMenuTargets)
-          << ownMenuTargets(registerPurchaseOrderMenuTargets) << ownMenuTargets(registerRMAOrderMenuTargets)
-          << ownMenuTargets(registerPurchasingMenuTargets) << ownMenuTargets(registerInternalPurchaseOrderMenuTargets);
+    menus << registerReportMenuTargets << registerCampaignMenuTargets << registerPurchaseOrderMenuTargets
+          << registerRMAOrderMenuTargets << registerPurchasingMenuTargets << registerInternalPurchaseOrderMenuTargets;
 }
 
 } // namespace tallyra

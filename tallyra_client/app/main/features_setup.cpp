@@ -95,10 +95,9 @@ void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     // ----
     registerCustomerDialogOpeners(parts.sale);
     registerOrderSearchOpeners(parts.isOpenInSale);
-    menus <<
-        [sale = parts.sale](AppMenuTargets& targets, TallyraSalesApp&) { registerCustomerMenuTargets(targets, sale); }
-          << ownMenuTargets(registerProductMenuTargets) << ownMenuTargets(registerMessageMenuTargets)
-          << ownMenuTargets(registerOrderSearchMenuTargets) << ownMenuTargets(registerDeliveryMenuTargets);
+    menus << [sale = parts.sale](AppMenuTargets& targets) { registerCustomerMenuTargets(targets, sale); }
+          << registerProductMenuTargets << registerMessageMenuTargets << registerOrderSearchMenuTargets
+          << registerDeliveryMenuTargets;
 }
 
 } // namespace tallyra

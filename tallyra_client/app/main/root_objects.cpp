@@ -216,7 +216,7 @@ void registerRootObjects(TallyraSalesApp& root)
         });
         // Each area's rows (its setup, below).
         for (const MenuTargetsSetup& setup : *menus)
-            setup(*targets, r);
+            setup(*targets);
         return targets;
     });
     root.provide<AppPageCubit>(

@@ -94,7 +94,7 @@ void setupSale(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     // ---- Keyboard-mode sale
     const SaleRootParts parts = saleRootParts(root);
     registerKeyboardSaleOpeners(parts);
-    menus << [parts](AppMenuTargets& targets, TallyraSalesApp&) { registerSaleMenuTargets(targets, parts); };
+    menus << [parts](AppMenuTargets& targets) { registerSaleMenuTargets(targets, parts); };
     // ----
 }
 

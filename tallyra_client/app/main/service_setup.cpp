@@ -53,9 +53,8 @@ void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     // The service workspace and the case dialog.
     auto ticksOf = rootPartOf<ServiceShipmentTicksCubit>(root);
     auto inboxCount = rootPartOf<ServiceInboxCountCubit>(root);
-    menus <<
-        [inboxCount](AppMenuTargets& targets, TallyraSalesApp&) { registerServiceMenuTargets(targets, inboxCount); } <<
-        [ticksOf](AppMenuTargets& targets, TallyraSalesApp&) { registerServiceShipmentsMenuTargets(targets, ticksOf); };
+    menus << [inboxCount](AppMenuTargets& targets) { registerServiceMenuTargets(targets, inboxCount); }
+          << [ticksOf](AppMenuTargets& targets) { registerServiceShipmentsMenuTargets(targets, ticksOf); };
 }
 
 void registerServiceInboxObjects(TallyraSalesApp& root)
