@@ -70,7 +70,22 @@ TEST_F(DialogLayerInitialFocus, AGoneInitialControlLeavesTheFocusToTheFirstContr
 // A control made to take the keys when shown, below other controls of its dialog: it has them
 // once the dialog is open, whatever kind it is; of two, the first (the first control has them only
 // when none asks).
-TEST(DialogLayerAutofocus, TheControlMadeToTakeTheKeysHasThemWhenItIsNotTheFirst)
+class DialogLayerAutofocus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(900, 640);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new QLineEdit);
+        test::showActive(&window);
+    }
+    void TearDown() override { DialogHost::of(&window)->closeAll(); }
+
+    QWidget window;
+};
+
+TEST_F(DialogLayerAutofocus, TheControlMadeToTakeTheKeysHasThemWhenItIsNotTheFirst)
 {
     struct Case {
         const char* kind;
@@ -99,14 +114,9 @@ TEST(DialogLayerAutofocus, TheControlMadeToTakeTheKeysHasThemWhenItIsNotTheFirst
              return pair;
          }},
     };
-    KeyRouter::instance().install();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        QWidget window;
-        window.resize(900, 640);
-        auto* column = new QVBoxLayout(&window);
-        column->addWidget(new QLineEdit);
-        test::showActive(&window);
+        window.findChild<QLineEdit*>()->setFocus();
         auto* content = new QWidget;
         auto* rows = new QVBoxLayout(content);
         rows->addWidget(new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Send til e-post"), [] {}));
