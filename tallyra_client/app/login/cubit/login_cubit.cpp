@@ -14,7 +14,6 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
-#include "l10n/app_localizations.h"
 #include "tallyra_api/api_exception.h"
 
 namespace tallyra {
@@ -157,15 +156,10 @@ QCoro::Task<void> LoginCubit::onLoginSubmitted(QString password, QString userCod
         change.deviceUsers = co_await std::move(users);
         change.refusedUserCode = userCode;
     }
-    // A sign-in whose answer was lost books nothing a new one would book twice: signing in again is safe.
-    change.error = isWriteOutcomeUnknown(failure) ? lostSignInText() : exceptionMessage(failure);
+    // A sign-in whose answer was lost books nothing a new one would book twice: the text names the
+    // cause (the connection, the time-out, the server's error) and the user signs in again.
+    change.error = exceptionMessage(failure);
     publish(std::move(change));
-}
-
-QString LoginCubit::lostSignInText()
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    return l.writeAnswerLost() + u' ' + l.loginAgainIsSafe();
 }
 
 QCoro::Task<void> LoginCubit::onPinHoldRechecked()

@@ -42,8 +42,6 @@ class LoginCubit : public Cubit<LoginState> {
 public:
     // Starts the start-up reading at once.
     static std::shared_ptr<LoginCubit> create(LoginBackend backend);
-    // What a sign-in whose answer was lost is told as.
-    static QString lostSignInText();
 
     QCoro::Task<void> onLoginSubmitted(QString password, QString userCode);
     // Re-reads the device users, so that a lifted or run-out lock shows.

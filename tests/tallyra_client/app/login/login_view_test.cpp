@@ -20,6 +20,7 @@
 #include "data/models/tenant.h"
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/covers_every_pixel.h"
 #include "support/keys.h"
@@ -231,8 +232,8 @@ TEST_F(LoginViewTest, EnterMovesOnAndSignsInWithTrimmedTexts)
     EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
 }
 
-// A sign-in whose answer was lost is told as lost, not as a wrong PIN; the next one signs in.
-TEST_F(LoginViewTest, ASignInWhoseAnswerWasLostIsToldAsLostAndTheNextSignsIn)
+// A sign-in whose answer was lost is told by its cause, not as a wrong PIN; the next one signs in.
+TEST_F(LoginViewTest, ASignInWhoseAnswerWasLostIsToldByItsCauseAndTheNextSignsIn)
 {
     ASSERT_TRUE(form());
     lostOnce = std::make_exception_ptr(RequestTimedOutException());
@@ -240,8 +241,9 @@ TEST_F(LoginViewTest, ASignInWhoseAnswerWasLostIsToldAsLostAndTheNextSignsIn)
     test::tap(Qt::Key_Return);
     typeLoginKeys(QStringLiteral("1234"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == LoginCubit::lostSignInText(); }))
-        << bannerText().toStdString();
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return bannerText() == AppLocalizations::current().requestTimedOutExceptionMessage();
+    })) << bannerText().toStdString();
     EXPECT_NE(root.auth().state().status, AuthStatus::authenticated);
     EXPECT_FALSE(form()->isHeld()) << "not held as a refused user";
     test::pumpEvents(20);
