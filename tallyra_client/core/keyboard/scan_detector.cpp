@@ -772,6 +772,12 @@ void ScanDetector::endScannerBurst()
         flushAsTyping();
         return;
     }
+    if (!m_scannerPaced) {
+        // Without its Return only a scanner's own speed makes a scan: a person typing fast just
+        // after a layer changed, or while scans wait, is typing, where the keys went.
+        flushAsTyping();
+        return;
+    }
     const bool beganInFront = m_holdBeganInFront;
     const int suppressorsAtStart = m_holdSuppressors;
     const QList<HeldKeyEvent> keys = takeHeldKeys();

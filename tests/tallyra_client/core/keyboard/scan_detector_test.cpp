@@ -1392,6 +1392,77 @@ TEST_F(ScanDetectorTest, WhileScansWaitAFieldThatDidNotAskTakesNoScanAtAPersonsP
     EXPECT_TRUE(refusals.isEmpty());
 }
 
+// Without its Return only a scanner's own speed makes a scan: a word typed fast by a person, just
+// after a layer changed or while a scan waits for the covered sale, is typed into the field whatever
+// the field, and nothing is told as not found.
+struct ReturnlessBurstCase {
+    const char* name;
+    const char* before; // "layer": a layer changed just before; "waiting": a scan waits; "": neither
+    bool fieldAsks;
+    int gapMs;
+    bool scan; // the burst is a scan (the place takes it), not typing
+};
+
+class ReturnlessBurstCases : public ScanDetectorTest, public ::testing::WithParamInterface<ReturnlessBurstCase> {};
+
+TEST_P(ReturnlessBurstCases, APersonsFastWordWithoutItsReturnIsTypedAndAScannersIsAScan)
+{
+    const ReturnlessBurstCase& c = GetParam();
+    const QString before = QString::fromLatin1(c.before);
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    bool covered = false;
+    ScanDetector::setFrontGate([&covered](const QWidget* widget) { return !covered || widget->isWindow(); });
+    if (c.fieldAsks)
+        ScanDetector::takeScansIn(w.field);
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                          ScanPlace{.take =
+                                                        [&](const ScanArrival& s) {
+                                                            taken << s.code;
+                                                            return true;
+                                                        },
+                                                    .holdsWhileCovered = true});
+    QStringList waiting;
+    if (before == QLatin1String("waiting")) {
+        covered = true;
+        w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
+        waiting = ScanDetector::instance().heldScans();
+        ASSERT_EQ(waiting, QStringList{QStringLiteral("7090020000770")});
+        clock->advance(2000);
+    }
+    if (before == QLatin1String("layer"))
+        ScanDetector::instance().frontChanged();
+    const QString word = QStringLiteral("sykkelhjelm");
+    w.scan(word, 4000, c.gapMs, -1);
+    clock->advance(ScanDetector::kScannerBurstWaitMs + ScanDetector::kHoldSlackMs);
+    test::pumpEvents(3);
+    EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+    EXPECT_EQ(ScanDetector::instance().heldScans(), c.scan && covered ? waiting + QStringList{word} : waiting);
+    if (covered) {
+        covered = false;
+        ScanDetector::instance().frontChanged();
+        test::pumpEvents(5);
+    }
+    const QStringList scans = c.scan ? waiting + QStringList{word} : waiting;
+    EXPECT_EQ(taken, scans);
+    EXPECT_EQ(w.field->text(), c.scan ? QString() : word) << "a person's keys reach the field they were typed in";
+    EXPECT_TRUE(refusals.isEmpty());
+    EXPECT_EQ(w.submissions, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paces, ReturnlessBurstCases,
+    ::testing::Values(ReturnlessBurstCase{"afterALayerAt40MsInAnAskingField", "layer", true, 40, false},
+                      ReturnlessBurstCase{"afterALayerAt60MsInAnAskingField", "layer", true, 60, false},
+                      ReturnlessBurstCase{"afterALayerAt80MsInAPlainField", "layer", false, 80, false},
+                      ReturnlessBurstCase{"whileAScanWaitsAt40MsInAnAskingField", "waiting", true, 40, false},
+                      ReturnlessBurstCase{"whileAScanWaitsAt70MsInAPlainField", "waiting", false, 70, false},
+                      ReturnlessBurstCase{"plainAt40MsInAnAskingField", "", true, 40, false},
+                      ReturnlessBurstCase{"afterALayerAtAScannersSpeed", "layer", true, 5, true},
+                      ReturnlessBurstCase{"whileAScanWaitsAtAScannersSpeed", "waiting", true, 5, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Keys held while their burst was undecided and let go by the key that decides it close the field's
 // dialog (its text complete, it confirms itself): the deciding key goes where the focus went, as it
 // would have without the hold, and a scan's Return goes with its scan, never into the field under it.
