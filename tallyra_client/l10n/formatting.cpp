@@ -45,6 +45,13 @@ QString nounInText(const QString& noun)
     return AppLocalizations::current().localeName().startsWith(u"de") ? noun : noun.toLower();
 }
 
+QString phraseInText(const QString& phrase)
+{
+    if (!AppLocalizations::current().localeName().startsWith(u"de"))
+        return phrase.toLower();
+    return phrase.isEmpty() ? phrase : phrase.left(1).toLower() + phrase.mid(1);
+}
+
 QString languageCodeToDisplayable(const QString& code)
 {
     const AppLocalizations& l = AppLocalizations::current();

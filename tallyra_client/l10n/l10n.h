@@ -26,6 +26,10 @@ QString languageCodeToDisplayable(const QString& code);
 // A noun as it stands inside a sentence: in lower case, except in German, whose nouns keep their
 // capital ("+30 days", "+30 Tage").
 QString nounInText(const QString& noun);
+// A phrase that begins with a word other than a noun ("In stock", "Out of", "Delivered") as it
+// stands inside a sentence: in lower case, except in German, where only its first letter is
+// ("Auf Lager" → "auf Lager").
+QString phraseInText(const QString& phrase);
 
 // The next three read a moment with a zone of its own (Qt::TimeZone) on that zone's clock and
 // any other in local time.

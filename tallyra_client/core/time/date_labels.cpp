@@ -100,7 +100,7 @@ QString timeAgo(const QDateTime& moment)
             const qint64 minutes = diffMs / minuteMs;
             if (minutes < 1)
                 return l.justNow();
-            elapsed = QString::number(minutes) + u' ' + l.minuteAbbr().toLower();
+            elapsed = QString::number(minutes) + u' ' + phraseInText(l.minuteAbbr());
         } else {
             elapsed = QString::number(hours) + u' ' + nounInText(hours < 2 ? l.hour() : l.hours());
         }

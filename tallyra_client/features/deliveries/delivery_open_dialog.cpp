@@ -309,7 +309,7 @@ DeliveryOpenDialogHeaderWidget::DeliveryOpenDialogHeaderWidget(const DeliveryOpe
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QString kind = delivery.storePickup ? l.changeDeliveryPickup() : l.delivery();
-    m_title = styledLabel(kind + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ') + nounInText(l.order()),
+    m_title = styledLabel(kind + QLatin1Char(' ') + phraseInText(l.outOf()) + QLatin1Char(' ') + nounInText(l.order()),
                           [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
     m_title->setObjectName(QStringLiteral("deliveryDialogTitle"));
     row->addWidget(m_title);
@@ -388,8 +388,8 @@ DeliveryOpenDialogHeaderInfoRowWidget::DeliveryOpenDialogHeaderInfoRowWidget(con
 QString DeliveryListItemBody::quantityText(const OrderItem& item)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    return deliveryQuantity(item.quantityDelivered) + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ')
-        + deliveryQuantity(item.quantityOrdered) + QLatin1Char(' ') + l.delivered().toLower();
+    return deliveryQuantity(item.quantityDelivered) + QLatin1Char(' ') + phraseInText(l.outOf()) + QLatin1Char(' ')
+        + deliveryQuantity(item.quantityOrdered) + QLatin1Char(' ') + phraseInText(l.delivered());
 }
 
 DeliveryListItemBody::DeliveryListItemBody(const OrderItem& item, QWidget* parent) : QWidget(parent)
@@ -436,9 +436,9 @@ DeliveryListItemBody::DeliveryListItemBody(const OrderItem& item, QWidget* paren
     q->setContentsMargins(0, 0, 0, 0);
     q->setSpacing(4);
     q->addWidget(deliveryText(deliveryQuantity(item.quantityDelivered), deliveryMedium));
-    q->addWidget(deliveryText(l.outOf().toLower(), deliveryBody));
+    q->addWidget(deliveryText(phraseInText(l.outOf()), deliveryBody));
     q->addWidget(deliveryText(deliveryQuantity(item.quantityOrdered), deliveryMedium));
-    q->addWidget(deliveryText(l.delivered().toLower(), deliveryBody));
+    q->addWidget(deliveryText(phraseInText(l.delivered()), deliveryBody));
     q->addStretch(1);
     row->addWidget(quantity);
 }

@@ -10,6 +10,7 @@
 #include "data/models/device_info.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 
 namespace tallyra {
@@ -26,7 +27,7 @@ QString ownStoreUidForWarehouseLabels()
 
 QString WarehouseWithStockDetailsDropdown::stockText(qint64 quantity)
 {
-    return displayableQuantity(quantity) + u' ' + AppLocalizations::current().inStock().toLower();
+    return displayableQuantity(quantity) + u' ' + phraseInText(AppLocalizations::current().inStock());
 }
 
 GlobalDropDownButtonOptions<WarehouseStockDetails>

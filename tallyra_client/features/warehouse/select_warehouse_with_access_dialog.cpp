@@ -13,6 +13,7 @@
 #include "data/device/device_manager.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -72,7 +73,7 @@ QWidget* pickerQuantityWithWord(qint64 hundredths, const QString& word)
     RichTextBuilder b;
     b.style = ThemeManager::instance().theme().textTheme.bodyMedium;
     b.spacing = true;
-    b.parts = {SimpleRichTextX::bold(displayableQuantity(hundredths)), SimpleRichTextX::normal(word.toLower())};
+    b.parts = {SimpleRichTextX::bold(displayableQuantity(hundredths)), SimpleRichTextX::normal(phraseInText(word))};
     return b.build();
 }
 

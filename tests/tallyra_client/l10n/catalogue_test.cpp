@@ -120,10 +120,25 @@ TEST(Catalogue, UntranslatedKeysCarryTheEnglishText)
     EXPECT_EQ(catalogueOf("de").serviceShipmentsViewWithCount(QStringLiteral("Gesendet"), 3),
               QString::fromUtf8("Gesendet · 3"));
     EXPECT_EQ(catalogueOf("fi").fileSizeMegabytes(QStringLiteral("2,5")), QStringLiteral("2,5 MB"));
-    // German keeps "Save and close" and the order's states in English; the sale texts around them are German
-    EXPECT_EQ(catalogueOf("de").saveAndCloseOrder(), QStringLiteral("Save and close"));
-    EXPECT_EQ(catalogueOf("de").orderStateOpen(), QStringLiteral("Open"));
-    EXPECT_EQ(catalogueOf("de").settleStateComplete(), QStringLiteral("Paid"));
+    // The order's and the payment's state words read German in German, as the texts around them do
+    // (each the same words as the German message it repeats).
+    const AppLocalizations& de = catalogueOf("de");
+    EXPECT_EQ(de.saveAndCloseOrder(), de.saveAndClose());
+    EXPECT_EQ(de.orderWithoutCustomerText(), de.noCustomer());
+    const std::pair<QString, const char*> germanStates[] = {
+        {de.saveAndCloseOrder(), "Speichern und schließen"},
+        {de.orderWithoutCustomerText(), "Kein Kunde"},
+        {de.orderStateNew(), "Neu"},
+        {de.orderStateOpen(), "Offen"},
+        {de.orderStateConfirmed(), "Bestätigt"},
+        {de.orderStateComplete(), "Abgeschlossen"},
+        {de.orderStateUnknown(), "Unbekannt"},
+        {de.settleStateInProgress(), "In Bearbeitung"},
+        {de.settleStateComplete(), "Bezahlt"},
+        {de.settleStateUnknown(), "Unbekannt"},
+    };
+    for (const auto& [text, german] : germanStates)
+        EXPECT_EQ(text, QString::fromUtf8(german));
     EXPECT_EQ(catalogueOf("de").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")),
               QStringLiteral("Auftrag 1001 wurde an a@b.no gesendet"));
     EXPECT_EQ(catalogueOf("nb").saveAndCloseOrder(), QStringLiteral("Lagre og lukk"));

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include "l10n/app_localizations.h"
 #include "l10n/display_time_zone.h"
 #include "l10n/l10n.h"
 #include "l10n/localization_scope.h"
@@ -201,4 +202,29 @@ TEST(FormatAddress, LeavesOutWhatIsEmpty)
     }
     EXPECT_EQ(formatAddress(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1")), QStringLiteral("A 1 B"));
     EXPECT_EQ(toString(S::newline), QStringLiteral("AddressFormatSeparator.newline"));
+}
+
+// A word of the catalogue inside a sentence: lower case, but German keeps its nouns' capitals.
+TEST_F(Formatting, WordsInsideASentenceKeepGermanNounsCapitals)
+{
+    struct Case {
+        const char* language;
+        const char* phrase; // phraseInText(inStock())
+        const char* noun;   // nounInText(serialNumber())
+    };
+    const Case cases[] = {
+        {"de", "auf Lager", "Seriennummer"},
+        {"nb", "på lager", "serienummer"},
+        {"en", "in stock", "serial number"},
+        {"sv", "i lager", "serienummer"},
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        const AppLocalizations& l = AppLocalizations::current();
+        EXPECT_EQ(phraseInText(l.inStock()), QString::fromUtf8(c.phrase)) << c.language;
+        EXPECT_EQ(nounInText(l.serialNumber()), QString::fromUtf8(c.noun)) << c.language;
+    }
+    language("de");
+    EXPECT_EQ(phraseInText(QString()), QString());
+    EXPECT_EQ(phraseInText(AppLocalizations::current().outOf()), QStringLiteral("von"));
 }

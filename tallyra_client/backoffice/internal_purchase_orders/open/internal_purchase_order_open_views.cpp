@@ -30,6 +30,7 @@
 #include "features/serialnumber/multi_serialnumber_input/multi_serialnumber_input_table_cell.h"
 #include "features/typeahead/typeahead_search_fields.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -223,7 +224,7 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
                             if (d.warehouseUid == w.warehouseUid)
                                 held = d.quantityStock;
             auto* stock =
-                plainLabel(displayableQuantity(held) + u' ' + AppLocalizations::current().inStock().toLower());
+                plainLabel(displayableQuantity(held) + u' ' + phraseInText(AppLocalizations::current().inStock()));
             stock->setObjectName(QStringLiteral("internalPurchaseOrderWarehouseStock"));
             return stock;
         };

@@ -893,13 +893,13 @@ QList<GlobalButtonOptionsItem> PurchaseOrderDialogBodyWidget::moreEntries()
         entries << GlobalButtonOptionsItem{
             l.complete(),
             confirmThen(GlobalConfirmDialogType::complete,
-                        statement({l.complete(), l.purchaseOrder().toLower()},
+                        statement({l.complete(), nounInText(l.purchaseOrder())},
                                   l.purchaseOrderCompleteConfirmationDialogWarningText()),
                         [](PurchaseOrderOpenCubit& c) { return c.onSetAsReceived(false); })};
     if (s.canArchivePurchaseOrder())
         entries << GlobalButtonOptionsItem{l.archive(),
                                            confirmThen(GlobalConfirmDialogType::archive,
-                                                       statement({l.archive(), l.purchaseOrder().toLower()},
+                                                       statement({l.archive(), nounInText(l.purchaseOrder())},
                                                                  l.purchaseOrderArchiveConfirmationDialogWarningText()),
                                                        [](PurchaseOrderOpenCubit& c) { return c.onArchive(); })};
     if (s.canSetPurchaseOrderToInTransit())

@@ -64,7 +64,7 @@ int receivementReceivedColumnWidth(const QList<ReceivementRow>& rows)
     bold.setWeight(QFont::DemiBold);
     int width = std::max(70, QFontMetrics(bold).horizontalAdvance(AppLocalizations::current().received()) + 6);
     const QFontMetrics plain(QApplication::font());
-    const QString of = QLatin1Char(' ') + AppLocalizations::current().outOf().toLower();
+    const QString of = QLatin1Char(' ') + phraseInText(AppLocalizations::current().outOf());
     for (const ReceivementRow& r : rows) {
         width = std::max(width, plain.horizontalAdvance(orderActionQuantityText(r.item.quantityReceived) + of) + 6);
         width = std::max(width, plain.horizontalAdvance(orderActionQuantityText(r.item.quantityOrdered)) + 6);
@@ -215,7 +215,7 @@ QCoro::Task<void> confirmReceivementClose(std::weak_ptr<ReceivementDialogParts> 
     if (s.isAnySelected() && !editingConfirmation) {
         GlobalConfirmDialogOptions o;
         o.bodyText = AppLocalizations::current().dialogCloseConfirmationText(
-            AppLocalizations::current().receivement().toLower());
+            nounInText(AppLocalizations::current().receivement()));
         QPointer<GlobalDialog> dialog = p->dialog;
         p.reset();
         auto asking = GlobalConfirmDialog::open(dialog.data(), GlobalConfirmDialogType::close, o);
@@ -932,9 +932,10 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
     }
     QWidget* received = nullptr;
     if (!parent)
-        received = orderActionText(orderActionQuantityText(i.quantityReceived) + QLatin1Char(' ') + l.outOf().toLower()
-                                       + QLatin1Char(' ') + orderActionQuantityText(i.quantityOrdered),
-                                   "receivementReceivedOf", 2);
+        received =
+            orderActionText(orderActionQuantityText(i.quantityReceived) + QLatin1Char(' ') + phraseInText(l.outOf())
+                                + QLatin1Char(' ') + orderActionQuantityText(i.quantityOrdered),
+                            "receivementReceivedOf", 2);
     else if (row.isFinished())
         received = orderActionFinishedMark();
     auto* name = new QWidget;

@@ -67,7 +67,7 @@ QCoro::Task<void> reservationsOnClose(std::weak_ptr<ReservationsDialogParts> wea
     if (parts->cubit->state().isAnySelected()) {
         GlobalConfirmDialogOptions o;
         o.bodyText = AppLocalizations::current().dialogCloseConfirmationText(
-            AppLocalizations::current().reservations().toLower());
+            nounInText(AppLocalizations::current().reservations()));
         auto asking = GlobalConfirmDialog::open(parts->dialog, GlobalConfirmDialogType::close, std::move(o));
         const std::optional<bool> answer = co_await std::move(asking);
         if (!answer.value_or(false) || !parts->dialog)

@@ -486,7 +486,7 @@ QWidget* CustomerInfoDetailsTabWidget::extensionsList(const Customer& c)
             line->addWidget(new SymbolIconView(kInfoCheckGlyph, 24, doneGreen()), 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(4);
-            texts->addWidget(plainLabel(extensionLabel(code) + QLatin1Char(' ') + l.activated().toLower()));
+            texts->addWidget(plainLabel(extensionLabel(code) + QLatin1Char(' ') + phraseInText(l.activated())));
             if (code == CustomerExtensionCodeENUM::twoInvoice) {
                 QLabel* ready = plainLabel(m_cubit->state().customerHasContactWithExtension(code)
                                                ? l.customerInfoDialogDetailsReadyToPayWithTwoInvoice()

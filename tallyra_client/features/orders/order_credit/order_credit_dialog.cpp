@@ -120,7 +120,7 @@ QWidget* alreadyCreditedOrders(const OrderCreditActionItem& line, const std::opt
         if (order.settleState == OrderSettleStateENUM::complete && order.settledAt)
             row->addWidget(orderActionText(QStringLiteral("(")
                                                + DateTimeNullableX::toUserFacedTime(order.settledAt->toQDateTime())
-                                               + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ')
+                                               + QLatin1Char(' ') + phraseInText(l.outOf()) + QLatin1Char(' ')
                                                + order.tenantUserDisplayName + QStringLiteral(")"),
                                            nullptr, 1, true));
         row->addStretch(1);
@@ -179,7 +179,7 @@ CreditBody::Setup creditSetup(std::shared_ptr<OrderCreditCubit> cubit, QPointer<
             serial = orderActionText(line.input.serialnumber, "creditSerial", 1);
         return {input,
                 orderActionText(orderActionQuantityText(i.quantityCredited) + QLatin1Char(' ')
-                                    + AppLocalizations::current().outOf().toLower() + QLatin1Char(' ')
+                                    + phraseInText(AppLocalizations::current().outOf()) + QLatin1Char(' ')
                                     + orderActionQuantityText(i.quantityOrdered),
                                 "creditCreditedOf", 1),
                 orderActionText(orderActionQuantityText(i.quantityDelivered), "creditDelivered", 1),

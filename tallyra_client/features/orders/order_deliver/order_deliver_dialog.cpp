@@ -195,7 +195,7 @@ DeliverBody::Setup deliverSetup(std::shared_ptr<OrderDeliverCubit> cubit, QPoint
         const OrderItem& i = line.item;
         return {input,
                 orderActionText(orderActionQuantityText(i.quantityDelivered) + QLatin1Char(' ')
-                                    + AppLocalizations::current().outOf().toLower() + QLatin1Char(' ')
+                                    + phraseInText(AppLocalizations::current().outOf()) + QLatin1Char(' ')
                                     + orderActionQuantityText(i.quantityDelivered + i.quantityReserved),
                                 "deliverDeliveredOf", 1),
                 orderActionText(orderActionQuantityText(i.quantityCredited), "deliverCredited", 1),

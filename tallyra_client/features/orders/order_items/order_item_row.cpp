@@ -657,7 +657,7 @@ QWidget* rowCreditLinks(const OrderItem& item, const QList<Order>& credited,
         QString info = order.tenantUserDisplayName;
         if (order.settledAt)
             info = DateTimeX::toUserFacedTime(order.settledAt->toQDateTime(), {.includeDate = true}) + QLatin1Char(' ')
-                + l.outOf().toLower() + QLatin1Char(' ') + order.tenantUserDisplayName;
+                + phraseInText(l.outOf()) + QLatin1Char(' ') + order.tenantUserDisplayName;
         auto* infoLabel = new GlobalElidedLabel(QStringLiteral("(") + info + QStringLiteral(")"), body);
         infoLabel->setObjectName(QStringLiteral("orderItemCreditInfo"));
         row->addWidget(infoLabel, 1);

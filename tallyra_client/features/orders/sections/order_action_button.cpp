@@ -8,6 +8,7 @@
 
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/list_tiles.h"
 #include "widgets/rich_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -111,7 +112,7 @@ GlobalOtherOrderInfoWidget::GlobalOtherOrderInfoWidget(QString text, bool showOn
     b.maxLines = 1;
     b.widthBasis = TextWidthBasis::longestLine;
     if (showOnOrderPrefix)
-        b.parts.append(SimpleRichTextX::normal(AppLocalizations::current().onOrder().toLower()));
+        b.parts.append(SimpleRichTextX::normal(phraseInText(AppLocalizations::current().onOrder())));
     b.parts.append(SimpleRichTextX::semiBold(text));
     m_text = b.build();
     auto* row = new QHBoxLayout(this);

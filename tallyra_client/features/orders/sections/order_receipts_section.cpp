@@ -11,6 +11,7 @@
 #include "features/orders/sections/order_info_section.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
@@ -60,10 +61,10 @@ QList<SimpleTextSpanItem> OrderReceiptRowWidget::paymentLine(const ReceiptRespon
         if (s.settlementCode == SettlementCodeENUM::invoice && s.balanceAmount() > 0) {
             PartStyle owed = PartStyle::weight(600);
             owed.color = destructiveRed();
-            parts.append(
-                SimpleRichTextX::normalWithStyle(QStringLiteral(" (") + Price::fromInt(s.balanceAmount()).displayable()
-                                                     + QLatin1Char(' ') + l.outstanding().toLower() + QLatin1Char(')'),
-                                                 owed));
+            parts.append(SimpleRichTextX::normalWithStyle(
+                QStringLiteral(" (") + Price::fromInt(s.balanceAmount()).displayable() + QLatin1Char(' ')
+                    + phraseInText(l.outstanding()) + QLatin1Char(')'),
+                owed));
         }
     }
     return parts;

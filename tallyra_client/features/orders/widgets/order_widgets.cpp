@@ -16,6 +16,7 @@
 #include "data/models/order/order.h"
 #include "data/models/payment/settlement.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
 #include "widgets/flow_layout.h"
@@ -279,7 +280,7 @@ QString orderItemSettlementText(const Settlement& settlement)
     const AppLocalizations& l = AppLocalizations::current();
     QString text;
     if (settlement.settlementCode == SettlementCodeENUM::invoice)
-        text = l.invoice() + QLatin1Char(' ') + l.created().toLower();
+        text = l.invoice() + QLatin1Char(' ') + phraseInText(l.created());
     else if (settlement.amount < 0)
         text = l.paymentRefunded();
     else

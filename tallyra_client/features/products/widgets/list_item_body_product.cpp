@@ -34,6 +34,7 @@
 #include "features/products/widgets/product_text_runs.h"
 #include "features/products/widgets/store_product_chips.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/content_box.h"
 #include "widgets/copy_views.h"
@@ -227,7 +228,7 @@ QString stockStripHint()
 {
     const auto& l = AppLocalizations::current();
     return l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ") + l.stockTotal()
-        + QStringLiteral(" ") + l.inStock().toLower();
+        + QStringLiteral(" ") + phraseInText(l.inStock());
 }
 } // namespace
 
@@ -839,7 +840,7 @@ ProductRowInOrderChip::ProductRowInOrderChip(qint64 ordered, qint64 reserved, QW
     if (reserved > 0) {
         b.parts.append(SimpleRichTextX::normal(QStringLiteral(" (")));
         b.parts.append(SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(reserved)));
-        b.parts.append(SimpleRichTextX::normal(QStringLiteral(" ") + l.reserved().toLower() + QStringLiteral(")")));
+        b.parts.append(SimpleRichTextX::normal(QStringLiteral(" ") + phraseInText(l.reserved()) + QStringLiteral(")")));
     }
     m_text->line = ProductTextLine::of(b.buildSpan(productTextTheme().bodyMedium.withColor(productPalette().primary)));
     setAccessibleName(m_text->line.text());

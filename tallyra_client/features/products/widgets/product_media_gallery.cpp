@@ -16,6 +16,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/info_views.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/tween.h"
@@ -108,7 +109,7 @@ ProductMediaGalleryWidget::ProductMediaGalleryWidget(QList<ProductMedia> media, 
                                return QStringLiteral("%1 %2 %3 %4")
                                    .arg(l.image())
                                    .arg(m_index + 1)
-                                   .arg(l.outOf().toLower())
+                                   .arg(phraseInText(l.outOf()))
                                    .arg(m_media.size());
                            }});
     auto* column = new QVBoxLayout(this);

@@ -353,7 +353,7 @@ QWidget* existingPurchaseOrderChip(const PurchaseOrder& order, const PurchaseReq
     number->setTextFormat(Qt::PlainText);
     row->addWidget(number);
     QLabel* availability = styledLabel(
-        l.availableToReserve(int(available)).toLower(),
+        phraseInText(l.availableToReserve(int(available))),
         [text](const TextTheme& t, const ColorTheme&) { return t.bodySmall.withColor(text); }, true);
     availability->setTextFormat(Qt::PlainText);
     availability->setMaximumHeight(availability->fontMetrics().lineSpacing() * 2 + 2);

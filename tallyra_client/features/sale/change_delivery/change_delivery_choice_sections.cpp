@@ -635,9 +635,10 @@ void CentralWarehouseInfoWidget::build(const OrderItemChangeDeliveryState& s, QV
         row->addWidget(new SymbolIconView(kSectionsWarehouse, 20));
         QString text = c.data ? c.data->warehouseName.toHtmlEscaped() : QString();
         if (s.showWarehouseStock() && c.data) {
-            text += QStringLiteral("  ·  <b>%1</b> %2  ·  <b>%3</b> %4")
-                        .arg(sectionsQuantityText(c.data->quantityStock), l.inStock().toLower().toHtmlEscaped(),
-                             sectionsQuantityText(c.data->quantityReserved), l.reserved().toLower().toHtmlEscaped());
+            text +=
+                QStringLiteral("  ·  <b>%1</b> %2  ·  <b>%3</b> %4")
+                    .arg(sectionsQuantityText(c.data->quantityStock), phraseInText(l.inStock()).toHtmlEscaped(),
+                         sectionsQuantityText(c.data->quantityReserved), phraseInText(l.reserved()).toHtmlEscaped());
         }
         auto* stock = new QLabel(text);
         stock->setTextFormat(Qt::RichText);

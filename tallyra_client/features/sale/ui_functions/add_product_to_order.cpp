@@ -17,6 +17,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/widgets/product_notice_dialogs.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -459,7 +460,7 @@ AddProductToOrder::onOpenMistypedEanNumberEnteredConfirmSearchForProductInsteadD
 {
     GlobalConfirmDialogOptions options;
     options.bodyText =
-        AppLocalizations::current().saleMistypedEanSearchProductInsteadDialogPromptText(fieldLabel.toLower(), text);
+        AppLocalizations::current().saleMistypedEanSearchProductInsteadDialogPromptText(nounInText(fieldLabel), text);
     auto task = m_steps.confirm(context, GlobalConfirmDialogType::yesNo, std::move(options));
     const std::optional<bool> answer = co_await std::move(task);
     co_return answer == true;

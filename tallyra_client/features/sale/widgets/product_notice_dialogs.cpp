@@ -115,7 +115,7 @@ QString referenceDisplayName(const ParsedOrderItemReference& f)
     case RefType::phone:
         return nounInText(l.telephoneNumber());
     case RefType::email:
-        return l.emailAddress().toLower();
+        return nounInText(l.emailAddress());
     case RefType::numbersOnly:
         return referenceHasBounds(f) ? bounded(l.orderItemReferenceNumbers()) : l.orderItemReferenceNumbersOnly();
     case RefType::lettersOnly:
@@ -127,7 +127,7 @@ QString referenceDisplayName(const ParsedOrderItemReference& f)
     case RefType::custom:
         break;
     }
-    return l.reference().toLower();
+    return nounInText(l.reference());
 }
 
 // Lets in only the characters the format allows.
@@ -152,7 +152,7 @@ private:
 QString orderItemReferencePrompt(const ParsedOrderItemReference& format)
 {
     return AppLocalizations::current().orderItemReferenceDialogenterReferenceForProduct(
-        referenceDisplayName(format).toLower());
+        nounInText(referenceDisplayName(format)));
 }
 
 std::optional<QString> orderItemReferenceError(const ParsedOrderItemReference& f, const QString& text)

@@ -17,6 +17,7 @@
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/sale/widgets/delivery_not_allowed_dialog.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/layout_clear.h"
@@ -138,7 +139,7 @@ void SelectedOrderItemsActions::render()
         m_head->addWidget(m_checkbox);
     } else {
         m_count =
-            styledLabel(QStringLiteral("<b>%1</b> %2").arg(count).arg(l.selected().toLower().toHtmlEscaped()),
+            styledLabel(QStringLiteral("<b>%1</b> %2").arg(count).arg(phraseInText(l.selected()).toHtmlEscaped()),
                         [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textHigh); });
         m_count->setTextFormat(Qt::RichText);
         m_count->setObjectName(QStringLiteral("selectedCount"));

@@ -19,6 +19,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/store_product_search_filter.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "service/service_orders/filter/service_orders_assignee_search_cubit.h"
 #include "service/service_orders/filter/service_orders_filter_rules.h"
 #include "service/service_orders/service_orders_cubit.h"
@@ -257,7 +258,7 @@ void ServiceOrdersAnswerFilterWidget::render()
     std::weak_ptr<ServiceOrdersCubit> weak = m_list;
     for (const ServiceFormField& field : fields) {
         const QString heading =
-            field.archived ? field.label + QStringLiteral(" (") + l.archived().toLower() + u')' : field.label;
+            field.archived ? field.label + QStringLiteral(" (") + phraseInText(l.archived()) + u')' : field.label;
         QLabel* h = filterPanelText(heading, QStringLiteral("serviceOrdersAnswerHeading"), 500);
         m_headings.append(h);
         m_boxes->addWidget(h);

@@ -16,6 +16,7 @@
 #include "features/products/search/product_search_views.h"
 #include "features/products/widgets/list_item_body_product.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/list/list_item.h"
@@ -43,9 +44,10 @@ QWidget* rmaAddProductOnOrderChip(const RMAOrderOpenCubit& cubit, const QString&
     const qint64 units = rmaOrderAddProductUnitsOnOrder(cubit.state().rmaOrder(), productUid);
     if (units < 1)
         return nullptr;
-    QLabel* text = styledLabel(
-        QStringLiteral("<b>%1x</b> %2").arg(units).arg(AppLocalizations::current().onOrder().toLower().toHtmlEscaped()),
-        [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; });
+    QLabel* text = styledLabel(QStringLiteral("<b>%1x</b> %2")
+                                   .arg(units)
+                                   .arg(phraseInText(AppLocalizations::current().onOrder()).toHtmlEscaped()),
+                               [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; });
     text->setTextFormat(Qt::RichText);
     const ColorTheme& c = ThemeManager::instance().palette();
     auto* chip = new GlobalChipWidget(GlobalChipOptions{true, c.infoBackground, std::nullopt, c.textHigh}, text);
