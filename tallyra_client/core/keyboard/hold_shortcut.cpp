@@ -2,6 +2,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/keyboard_state.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/layout/single_child.h"
 
 namespace tallyra {
@@ -25,6 +26,9 @@ bool GlobalHoldShortcut::onKeyEvent(const QKeyEvent&)
         held = false;
     if (held && m_shortcut.requiresShift)
         held = keys.isPressed(Qt::Key_Shift) || (keys.modifiers() & Qt::ShiftModifier);
+    // Under another layer the keys are that layer's (the product search over the sale binds Ctrl+D itself).
+    if (held && !ScanDetector::inFront(this))
+        held = false;
     if (held != m_isHeld) {
         m_isHeld = held;
         if (m_onHoldChanged)

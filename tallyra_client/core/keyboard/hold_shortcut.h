@@ -7,8 +7,8 @@
 
 namespace tallyra {
 
-// Tells its owner while a key combination is held down, whatever has focus.
-// While held, the key events of the combination are consumed.
+// Tells its owner while a key combination is held down, whatever has focus, while the owner is in
+// front (no dialog layer over it). While held, the key events of the combination are consumed.
 class GlobalHoldShortcut : public QWidget {
     Q_OBJECT
 public:

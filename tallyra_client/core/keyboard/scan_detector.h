@@ -191,6 +191,8 @@ public:
     // one, every shown widget is.
     using FrontGate = std::function<bool(const QWidget*)>;
     static void setFrontGate(FrontGate gate);
+    // The widget is shown and in front by that gate (the key handlers of a covered screen stand back).
+    static bool inFront(const QWidget* widget);
     // What is in front changed (a layer opened or closed): held scans go to their place once it is
     // in front again.
     void frontChanged();
@@ -295,7 +297,6 @@ private:
     void deliverHeld();
     void refuse(const QStringList& codes);
     void onAreaGone();
-    static bool inFront(const QWidget* widget);
 
     ScanBurstTracker m_tracker;
     int m_suppressorCount = 0;

@@ -365,6 +365,62 @@ TEST_F(KeyRouterTest, HoldShortcutsRevealWhileTheCombinationIsDown)
     test::keyUp(Qt::Key_Control, {});
 }
 
+// A hold shortcut of a screen that a dialog covers stands back: the combination goes to the dialog,
+// which may bind it itself (the product search's Ctrl+D over the sale, the PDF viewer's download),
+// and the screen beneath reveals nothing; in front again, it reveals as before.
+TEST_F(KeyRouterTest, AHoldShortcutUnderAnotherLayerLeavesItsKeysToThatLayer)
+{
+    struct Case {
+        const char* name;
+        ShortcutConfig hold;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"the margin", ShortcutsHelper::defined().showMargin, Qt::ControlModifier | Qt::ShiftModifier},
+        {"the sale's details", ShortcutConfig{Qt::Key_D, true}, Qt::ControlModifier},
+        {"the cost", ShortcutsHelper::defined().showCost, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        QList<bool> held;
+        auto* beneath = new GlobalHoldShortcut(
+            c.hold, [&](bool h) { held << h; }, new QLineEdit);
+        column->addWidget(beneath);
+        int pressed = 0;
+        // A text field copies on Ctrl+C itself; the layer's own binding is reached from a button.
+        QWidget* field = c.hold.key == Qt::Key_C ? static_cast<QWidget*>(focusButton("front")) : new QLineEdit;
+        column->addWidget(new GlobalCallbackShortcuts({ShortcutConfig(c.hold).bind([&] { ++pressed; })}, field));
+        bool covered = true;
+        ScanDetector::setFrontGate(
+            [&](const QWidget* w) { return !covered || !(w == beneath || beneath->isAncestorOf(w)); });
+        test::showActive(&window);
+        field->setFocus();
+
+        quint64 at = 5000;
+        auto press = [&] {
+            test::keyDown(Qt::Key_Control, Qt::ControlModifier, at += 10);
+            if (c.modifiers & Qt::ShiftModifier)
+                test::keyDown(Qt::Key_Shift, c.modifiers, at += 10);
+            test::keyDown(c.hold.key, c.modifiers, at += 10);
+            test::keyUp(c.hold.key, c.modifiers, at += 10);
+            if (c.modifiers & Qt::ShiftModifier)
+                test::keyUp(Qt::Key_Shift, Qt::ControlModifier, at += 10);
+            test::keyUp(Qt::Key_Control, {}, at += 10);
+        };
+        press();
+        EXPECT_EQ(pressed, 1) << "the layer in front has its own key";
+        EXPECT_TRUE(held.isEmpty()) << "the screen beneath reveals nothing";
+
+        covered = false;
+        press();
+        EXPECT_EQ(held, (QList<bool>{true, false}));
+        EXPECT_EQ(pressed, 1) << "in front, the hold takes the keys";
+        ScanDetector::setFrontGate({});
+    }
+}
+
 // A key-down the router took at Qt's shortcut override opens a field and focuses it at once; the
 // platform's key press that follows goes to the new focus and must not reach it (an Enter that
 // opened a PIN prompt would submit the empty PIN). Delivered through the window, as the platform does.
