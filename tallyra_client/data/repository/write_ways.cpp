@@ -199,6 +199,16 @@ struct LandingLook::Run {
     bool stopped = false;
 };
 
+void holdWhileItMayLand(LandingLook& look, QDateTime sentAt, std::function<void()> ended)
+{
+    look.start(
+        std::move(sentAt), []() -> QCoro::Task<LandingSeen> { co_return LandingSeen::notYet; },
+        [ended = std::move(ended)](bool) {
+            if (ended)
+                ended();
+        });
+}
+
 void LandingLook::start(QDateTime sentAt, Look look, Ended ended)
 {
     stop();

@@ -339,6 +339,12 @@ void lookUntilHeldWhileOpen(Owner& owner, LandingLook& look,
         });
 }
 
+// After a write whose outcome is unknown and whose record no read can show (it comes only in the
+// answer): look runs from sentAt until the write's time to land has passed, and the owner offers
+// the same write again only while look is not looking; then ended runs once, when given. The
+// owner keeps look as a member; ended holds the owner only weakly.
+void holdWhileItMayLand(LandingLook& look, QDateTime sentAt, std::function<void()> ended);
+
 // ---- The read-back of a delete
 
 // After a failed delete: true when its outcome is unknown and read() is refused as not found (the

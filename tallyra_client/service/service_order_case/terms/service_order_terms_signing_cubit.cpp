@@ -58,6 +58,7 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
 
     std::optional<ServiceOrderSigningSession> session;
     std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
     try {
         auto create = m_repository.createServiceOrderSigningSession(m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         session = co_await create;
@@ -68,11 +69,25 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
         const bool already = serviceOrderTermsAlreadyAccepted(failure);
         if (already)
             stopWaiting();
+        // Its session may still be made after a new one and end it: the new code waits.
+        const bool mayLand = !already && isWriteOutcomeUnknown(failure) && !isLetGo();
         ServiceOrderTermsSigningState next = state();
         next.sessionOpen = AsyncState<>::failed(exceptionMessage(failure));
         if (already)
             next.outcome = ServiceOrderTermsSigningOutcomeENUM::alreadyAccepted;
+        next.earlierCodeMayLand = mayLand;
         emit(next);
+        if (mayLand) {
+            std::weak_ptr<ServiceOrderTermsSigningCubit> weak = self;
+            holdWhileItMayLand(m_earlierCode, sentAt, [weak] {
+                auto c = weak.lock();
+                if (!c || c->isLetGo())
+                    return;
+                ServiceOrderTermsSigningState after = c->state();
+                after.earlierCodeMayLand = false;
+                c->emit(after);
+            });
+        }
         co_return;
     }
     if (isLetGo())
@@ -150,7 +165,7 @@ void ServiceOrderTermsSigningCubit::stopWaiting()
 
 QCoro::Task<void> ServiceOrderTermsSigningCubit::onNewCode()
 {
-    if (state().sessionOpen.isInProgress() || state().isFinal())
+    if (state().sessionOpen.isInProgress() || state().isFinal() || state().earlierCodeMayLand)
         co_return;
     auto self = selfPtr(this);
     co_await openSession();
@@ -244,12 +259,14 @@ void ServiceOrderTermsSigningCubit::onClosed()
 {
     m_isClosed = true;
     m_landingLook.stop();
+    m_earlierCode.stop();
     stopWaiting();
 }
 
 void ServiceOrderTermsSigningCubit::close()
 {
     m_landingLook.stop();
+    m_earlierCode.stop();
     stopWaiting();
     Cubit::close();
 }

@@ -46,6 +46,9 @@ struct ServiceOrderTermsSigningState {
     AsyncState<> acceptanceWrite;
     std::optional<ServiceTermsAcceptanceMethodENUM> writingMethod;
     ServiceOrderTermsSigningOutcomeENUM outcome = ServiceOrderTermsSigningOutcomeENUM::none;
+    // A code whose answer was lost may still be made: a new code, made before it, would be ended by
+    // it, so none is offered until it can no longer land.
+    bool earlierCodeMayLand = false;
 
     bool isWritingWith(ServiceTermsAcceptanceMethodENUM method) const
     {
@@ -102,6 +105,8 @@ private:
     bool m_isPolling = false;
     bool m_isClosed = false;
     LandingLook m_landingLook;
+    // Runs while a session whose answer was lost may still be made; no read shows it.
+    LandingLook m_earlierCode;
 };
 
 } // namespace tallyra
