@@ -5796,6 +5796,16 @@ protected:
             ASSERT_TRUE(onboarding->state().earlierLinkMayLand);
             runTask(onboarding->onLinkDevice(h.backendUrl()));
             EXPECT_EQ(sent(op) - sentBefore, 1) << "no link again while the lost one may land";
+            // Nor from a page opened anew meanwhile.
+            auto again = OnboardingCubit::create(
+                OnboardingBackend::of(repositories.onboardingRepository(), repositories.deviceRepository()));
+            EXPECT_TRUE(again->state().earlierLinkMayLand);
+            again->onDeviceCodeChanged(QStringLiteral("DEMO1234"));
+            again->onUserCodeChanged(QStringLiteral("1001"));
+            again->onUserPasswordChanged(QStringLiteral("1234"));
+            runTask(again->onLinkDevice(h.backendUrl()));
+            again->close();
+            EXPECT_EQ(sent(op) - sentBefore, 1) << "no link from a new page while the lost one may land";
         }
         const qsizetype landed = before + (fault == Fault::refuse ? 0 : 1);
         test::pumpUntil([&] { return st.devices.size() == landed; }, kRecoveryMs);
@@ -6163,6 +6173,17 @@ protected:
         ASSERT_TRUE(signing->state().earlierCodeMayLand);
         runTask(signing->onNewCode());
         EXPECT_EQ(sent(op), 1) << "no new code while the lost one may land";
+        // Nor from the dialog opened again meanwhile.
+        {
+            auto again = std::make_shared<ServiceOrderTermsSigningCubit>(
+                nullptr, kStore, uid, repositories.serviceRepository(), users.user());
+            runTask(again->onStarted());
+            EXPECT_TRUE(again->state().earlierCodeMayLand);
+            EXPECT_EQ(again->state().sessionOpen.error.value_or(QString()), lostAnswerText(WriteWay::readBack));
+            runTask(again->onNewCode());
+            again->close();
+            EXPECT_EQ(sent(op), 1) << "no code from a dialog opened again while the lost one may land";
+        }
         // The session made by the lost try is there, with no link to show.
         EXPECT_TRUE(test::pumpUntil([&] { return stored() != QStringLiteral("none"); }, kRecoveryMs));
         test::pumpEvents(500);

@@ -16,6 +16,12 @@
 
 namespace tallyra {
 
+namespace {
+
+constexpr const char* kLinkOperation = "linkPhysicalDevice";
+
+} // namespace
+
 OnboardingBackend OnboardingBackend::of(const OnboardingRepository& onboarding, const DeviceRepository& device)
 {
     OnboardingBackend b;
@@ -40,7 +46,20 @@ QString OnboardingCubit::lostLinkMayLandText()
 
 std::shared_ptr<OnboardingCubit> OnboardingCubit::create(OnboardingBackend backend)
 {
-    return std::shared_ptr<OnboardingCubit>(new OnboardingCubit(std::move(backend)));
+    auto cubit = std::shared_ptr<OnboardingCubit>(new OnboardingCubit(std::move(backend)));
+    // A page opened while a lost link of this PC may still land waits as the page that sent it.
+    if (followHold(cubit->m_earlierLink, kLinkOperation, QString(), cubit->earlierLinkEnded()))
+        cubit->emit(cubit->state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkMayLandText()), true));
+    return cubit;
+}
+
+std::function<void()> OnboardingCubit::earlierLinkEnded()
+{
+    std::weak_ptr<OnboardingCubit> weak = selfPtr(this);
+    return [weak] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            c->emit(c->state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkText()), false));
+    };
 }
 
 OnboardingCubit::OnboardingCubit(OnboardingBackend backend) : Cubit<OnboardingState>({}), m_backend(std::move(backend))
@@ -127,11 +146,8 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
         // takes it over while nothing has used it, so connecting again is safe once the lost one
         // can no longer land after it (landing later, it would make a second device).
         emit(state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkMayLandText()), true));
-        std::weak_ptr<OnboardingCubit> weak = self;
-        holdWhileItMayLand(m_earlierLink, sentAt, [weak] {
-            if (auto c = weak.lock(); c && !c->isClosed())
-                c->emit(c->state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkText()), false));
-        });
+        // Any link of this PC: one of other details, landing, would make a device of its own.
+        holdWhileItMayLand(m_earlierLink, kLinkOperation, QString(), sentAt, earlierLinkEnded());
         co_return;
     }
     emit(state().copyWith(std::nullopt, AsyncState<>::complete()));

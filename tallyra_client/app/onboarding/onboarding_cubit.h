@@ -71,12 +71,14 @@ public:
     void onUserCodeChanged(const QString& text);
     void onUserPasswordChanged(const QString& text);
     // customUrl: another backend, or none for the production one. Sends nothing while an earlier
-    // link may still land.
+    // link of this PC may still land, from this page or one before it.
     QCoro::Task<void> onLinkDevice(std::optional<QString> customUrl);
     void close() override;
 
 private:
     explicit OnboardingCubit(OnboardingBackend backend);
+    // Tells that linking is offered again.
+    std::function<void()> earlierLinkEnded();
     OnboardingBackend m_backend;
     // Runs while a link whose answer was lost may still land: nothing reads whether it did, since
     // the PC holds no token before it is linked.

@@ -18,6 +18,7 @@ namespace tallyra {
 namespace {
 
 constexpr int kPollMs = 3000;
+constexpr const char* kSessionOperation = "createServiceOrderSigningSession";
 
 } // namespace
 
@@ -45,7 +46,28 @@ ServiceOrderTermsSigningCubit::~ServiceOrderTermsSigningCubit() = default;
 QCoro::Task<void> ServiceOrderTermsSigningCubit::onStarted()
 {
     auto self = selfPtr(this);
+    // Opened again while the code of an earlier opening may still be made: it waits as that one.
+    if (followHold(m_earlierCode, kSessionOperation, m_serviceOrderUid, earlierCodeEnded())) {
+        ServiceOrderTermsSigningState held = state();
+        held.sessionOpen = AsyncState<>::failed(lostAnswerText(writeWayOf(kSessionOperation)));
+        held.earlierCodeMayLand = true;
+        emit(held);
+        co_return;
+    }
     co_await openSession();
+}
+
+std::function<void()> ServiceOrderTermsSigningCubit::earlierCodeEnded()
+{
+    std::weak_ptr<ServiceOrderTermsSigningCubit> weak = selfPtr(this);
+    return [weak] {
+        auto c = weak.lock();
+        if (!c || c->isLetGo())
+            return;
+        ServiceOrderTermsSigningState after = c->state();
+        after.earlierCodeMayLand = false;
+        c->emit(after);
+    };
 }
 
 QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
@@ -77,17 +99,8 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
             next.outcome = ServiceOrderTermsSigningOutcomeENUM::alreadyAccepted;
         next.earlierCodeMayLand = mayLand;
         emit(next);
-        if (mayLand) {
-            std::weak_ptr<ServiceOrderTermsSigningCubit> weak = self;
-            holdWhileItMayLand(m_earlierCode, sentAt, [weak] {
-                auto c = weak.lock();
-                if (!c || c->isLetGo())
-                    return;
-                ServiceOrderTermsSigningState after = c->state();
-                after.earlierCodeMayLand = false;
-                c->emit(after);
-            });
-        }
+        if (mayLand)
+            holdWhileItMayLand(m_earlierCode, kSessionOperation, m_serviceOrderUid, sentAt, earlierCodeEnded());
         co_return;
     }
     if (isLetGo())

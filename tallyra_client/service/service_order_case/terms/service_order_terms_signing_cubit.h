@@ -5,6 +5,7 @@
 // ends), or an acceptance recorded here, signed on this screen or in the store.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,8 @@ private:
     // The acceptance counts as recorded: the keys retired and the waiting stopped.
     void recorded();
     QCoro::Task<void> openSession();
+    // Tells that a new code is offered again.
+    std::function<void()> earlierCodeEnded();
     void waitForSignature(const ServiceOrderSigningSession& session);
     QCoro::Task<void> onPolled();
     void onExpired();

@@ -185,6 +185,9 @@ TEST_F(OnboardingViewTest, LinkingHoldsTheOverlayAndAFailureShowsTheBanner)
         EXPECT_FALSE(view()->successView());
     }
     test::screenshot(&root.window(), QStringLiteral("onboarding_link_answer_lost"));
+    // The lost link's time to land passes (it would hold back the next test's page otherwise).
+    vc->advance(kWriteMayLandWithinMs);
+    EXPECT_TRUE(test::pumpUntil([&] { return view()->connectButton()->isEnabled(); }));
 }
 
 // A link whose answer was lost may still land, and landing after a second link it would make a

@@ -326,7 +326,8 @@ TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogShowsItsCodeTheEndedCodeAndAF
 }
 
 // A code whose answer was lost may still be made, and made after a new one it would end it: the
-// new code is not offered, to a click or to the keys, until the lost one can no longer be made.
+// new code is not offered, to a click or to the keys, nor made by the dialog opened again, until
+// the lost one can no longer be made.
 TEST_F(ServiceOrderTermsViewsTest, AfterALostCodeANewCodeIsOfferedOnlyOnceTheLostOneCanNoLongerBeMade)
 {
     ScopedVirtualClock clock(QDateTime::currentDateTimeUtc());
@@ -342,6 +343,15 @@ TEST_F(ServiceOrderTermsViewsTest, AfterALostCodeANewCodeIsOfferedOnlyOnceTheLos
 
     click(newCode);
     EXPECT_FALSE(newCode->hasFocus()) << "out of the keys' way";
+    // Closed by Escape and opened again: it waits as the one that sent it.
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return signingDone; }));
+    signing = openSigning(false);
+    ASSERT_NE(signing, nullptr);
+    error = window.findChild<QWidget*>("serviceOrderTermsSessionError");
+    ASSERT_TRUE(pumpUntil([&] { return error->isVisible(); }));
+    newCode = signing->qr()->newCodeButton();
+    EXPECT_FALSE(newCode->isEnabled());
     clock->advance(kWriteMayLandWithinMs - 5000);
     pumpEvents(20);
     click(newCode);
