@@ -23,9 +23,12 @@
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/config_repository.h"
+#include "data/repository/currency_repository.h"
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
+#include "data/repository/giftcard_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/reports_repository.h"
@@ -38,6 +41,8 @@
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_input_cubit.h"
+#include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
@@ -91,6 +96,10 @@ protected:
         deps.steps = steps;
         deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
                                                   repositories.stockRepository());
+        deps.input = PaymentInputBackend::of(repositories.giftcardRepository(), repositories.currencyRepository(),
+                                             repositories.configRepository());
+        deps.input.tenantUid = [this] { return tenant; };
+        deps.input.storeUid = [this] { return store; };
         auto run = [](QWidget* context, PaymentDialogOptions o, QString orderUid, QString storeUid, PaymentDialogDeps d,
                       std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
             auto dialog = PaymentDialog::open(context, std::move(o), orderUid, storeUid, std::move(d));
@@ -538,6 +547,81 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashShowsInItsOwnCurrencyOnTheTillsRep
     ASSERT_GT(document.pageCount(), 0);
     const QString text = document.getAllText(0).text();
     EXPECT_TRUE(text.contains(QStringLiteral("Utenlandsk valuta: 285,00 (300,00 SEK)"))) << text.toStdString();
+}
+
+// A visor of 249,00 paid with the total its currency's row offers, chosen by a click and paid by
+// Ctrl+Enter: the stand-in books the foreign amount at the rate, the sale is settled and the few
+// øre it gives more come back as change.
+TEST_F(PaymentSettlementsEndToEnd, TheForeignTotalOfferedSettlesTheSaleWithTheChangeInKroner)
+{
+    struct Case {
+        const char* code;
+        const char* offered;
+        qint64 foreign;
+        qint64 booked;
+    };
+    // 23,71 USD (248,96) and 21,65 EUR (248,98) left a few øre to pay.
+    const Case cases[] = {{"USD", "23,72", 2372, 24906}, {"EUR", "21,66", 2166, 24909}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QLatin1String(c.code);
+        Order order = seedTwoHelmetOrder();
+        {
+            standin::StandinStore& st = h.standin().store();
+            auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+            wire.items.resize(1);
+            wire.items.first().name = QStringLiteral("Visir");
+            wire.items.first().itemPrice = 24900;
+            wire.items.first().totalPrice = 24900;
+            wire.orderTotals.grandTotal = 24900;
+            wire.settlementTotals.remaining = 24900;
+            wire.settlementTotals.remainingRounded = 24900;
+            st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+            order = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+        }
+        result.reset();
+        openPayment(order);
+        ASSERT_TRUE(test::pumpUntil([&] { return loaded() && window.findChild<PaymentMethodsView*>(); }, 15000));
+        const QList<OrderPaymentMethod>& methods = view()->session()->paymentData().paymentMethods->items;
+        const auto foreign = std::find_if(methods.begin(), methods.end(), [](const OrderPaymentMethod& m) {
+            return m.paymentMethodCode == PaymentMethodCodeENUM::foreignCash;
+        });
+        ASSERT_NE(foreign, methods.end());
+        window.findChild<PaymentMethodsView*>()->onPaymentMethodSelected(*foreign, std::nullopt);
+        ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentForeignCashPick_") + code); }, 15000));
+        QTest::mouseClick(find<QAbstractButton>(QStringLiteral("paymentForeignCashPick_") + code), Qt::LeftButton);
+        auto* input = window.findChild<PaymentMethodInputView*>();
+        ASSERT_TRUE(input);
+        ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().valueOf("CURRENCY") == code; }));
+        const QString amountName = QStringLiteral("paymentForeignCashAmount_") + code;
+        ASSERT_TRUE(test::pumpUntil([&] { return shows(amountName); }));
+        auto* amount = find<GlobalAmountTextFieldWidget>(amountName);
+        EXPECT_EQ(amount->text(), QLatin1String(c.offered));
+        EXPECT_EQ(input->cubit()->state().amountToSettle, c.foreign);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("settlementCompletedFooter")); }, 15000))
+            << "the sale is settled";
+
+        const auto taken = settlementsOf(order.orderUid, "FOREIGN_CASH");
+        ASSERT_EQ(taken.size(), 1);
+        EXPECT_EQ(taken.first().currency.code, code);
+        EXPECT_EQ(taken.first().currency.amount, c.foreign);
+        EXPECT_EQ(taken.first().amount, c.booked);
+        const auto wire =
+            *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::complete);
+        EXPECT_EQ(wire.settlementTotals.remaining, 0);
+        EXPECT_EQ(wire.settlementTotals.change, c.booked - 24900);
+        const QLabel* shown = find<QLabel>(QStringLiteral("settlementForeignAmountValue"));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text(), code + u' ' + QLatin1String(c.offered));
+        test::screenshot(&window, QStringLiteral("e2e_foreign_total_settled_") + code);
+        ASSERT_TRUE(test::paymentCompletedViewHasFocus());
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+        ASSERT_TRUE(result->has_value());
+        EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+    }
 }
 
 TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheRestSettlesIt)

@@ -53,6 +53,7 @@
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
 #include "data/models/asset/asset_create_request.h"
 #include "data/models/asset/asset_response.h"
 #include "data/models/auth/device_user.h"
@@ -76,6 +77,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
 #include "data/repository/device_repository.h"
+#include "data/repository/exceptions.h"
 #include "data/repository/giftcard_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
@@ -5783,16 +5785,39 @@ protected:
         runTask(onboarding->onLinkDevice(h.backendUrl()));
         const auto& first = onboarding->state().linkDeviceState;
         ASSERT_TRUE(first.isError());
-        if (fault == Fault::refuse)
-            EXPECT_NE(first.error.value_or(QString()), OnboardingCubit::lostLinkText())
+        if (fault == Fault::refuse) {
+            EXPECT_NE(first.error.value_or(QString()), OnboardingCubit::lostLinkMayLandText())
                 << "a refusal is no lost answer";
-        else
-            EXPECT_EQ(first.error.value_or(QString()), OnboardingCubit::lostLinkText()) << "told as lost";
+            EXPECT_FALSE(onboarding->state().earlierLinkMayLand);
+        } else {
+            EXPECT_EQ(first.error.value_or(QString()), OnboardingCubit::lostLinkMayLandText()) << "told as lost";
+            // Connecting again at once, before the lost link can have landed: a link that landed
+            // after it would make a second device, so none goes.
+            ASSERT_TRUE(onboarding->state().earlierLinkMayLand);
+            runTask(onboarding->onLinkDevice(h.backendUrl()));
+            EXPECT_EQ(sent(op) - sentBefore, 1) << "no link again while the lost one may land";
+            // Nor from a page opened anew meanwhile.
+            auto again = OnboardingCubit::create(
+                OnboardingBackend::of(repositories.onboardingRepository(), repositories.deviceRepository()));
+            EXPECT_TRUE(again->state().earlierLinkMayLand);
+            again->onDeviceCodeChanged(QStringLiteral("DEMO1234"));
+            again->onUserCodeChanged(QStringLiteral("1001"));
+            again->onUserPasswordChanged(QStringLiteral("1234"));
+            runTask(again->onLinkDevice(h.backendUrl()));
+            again->close();
+            EXPECT_EQ(sent(op) - sentBefore, 1) << "no link from a new page while the lost one may land";
+        }
         const qsizetype landed = before + (fault == Fault::refuse ? 0 : 1);
         test::pumpUntil([&] { return st.devices.size() == landed; }, kRecoveryMs);
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(st.devices.size(), landed) << "one device, none when refused";
         EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+        if (fault != Fault::refuse) {
+            // Its time to land passes: the page offers the link again.
+            ScopedVirtualClock later(QDateTime::currentDateTimeUtc().addMSecs(kWriteMayLandWithinMs + 1000));
+            ASSERT_TRUE(test::pumpUntil([&] { return !onboarding->state().earlierLinkMayLand; }, kRecoveryMs));
+            EXPECT_EQ(onboarding->state().linkDeviceState.error.value_or(QString()), OnboardingCubit::lostLinkText());
+        }
         // The user connects again and signs in on the PC.
         runTask(onboarding->onLinkDevice(h.backendUrl()));
         ASSERT_TRUE(onboarding->state().linkDeviceState.isComplete())
@@ -6143,11 +6168,32 @@ protected:
             return;
         }
         EXPECT_EQ(signing->state().sessionOpen.error.value_or(QString()), lostAnswerText(WriteWay::readBack));
+        // A new code asked at once, before the lost one can have been made: the lost one, made
+        // after it, would end it, so none is made.
+        ASSERT_TRUE(signing->state().earlierCodeMayLand);
+        runTask(signing->onNewCode());
+        EXPECT_EQ(sent(op), 1) << "no new code while the lost one may land";
+        // Nor from the dialog opened again meanwhile.
+        {
+            auto again = std::make_shared<ServiceOrderTermsSigningCubit>(
+                nullptr, kStore, uid, repositories.serviceRepository(), users.user());
+            runTask(again->onStarted());
+            EXPECT_TRUE(again->state().earlierCodeMayLand);
+            EXPECT_EQ(again->state().sessionOpen.error.value_or(QString()), lostAnswerText(WriteWay::readBack));
+            runTask(again->onNewCode());
+            again->close();
+            EXPECT_EQ(sent(op), 1) << "no code from a dialog opened again while the lost one may land";
+        }
         // The session made by the lost try is there, with no link to show.
         EXPECT_TRUE(test::pumpUntil([&] { return stored() != QStringLiteral("none"); }, kRecoveryMs));
         test::pumpEvents(500);
         EXPECT_EQ(sent(op), 1) << "nothing sent again without the user";
         EXPECT_EQ(shown(), QStringLiteral("none"));
+        {
+            // Its time to land passes: a new code is offered again.
+            ScopedVirtualClock later(QDateTime::currentDateTimeUtc().addMSecs(kWriteMayLandWithinMs + 1000));
+            ASSERT_TRUE(test::pumpUntil([&] { return !signing->state().earlierCodeMayLand; }, kRecoveryMs));
+        }
         // The seller's new code replaces it.
         runTask(signing->onNewCode());
         EXPECT_TRUE(signing->state().sessionOpen.isComplete());

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
+#include "core/time/clock.h"
 #include "data/device/device_manager.h"
 #include "data/device/device_storage.h"
 #include "data/models/device/device_link_request.h"
@@ -14,6 +15,12 @@
 #include "tallyra_api/api_config.h"
 
 namespace tallyra {
+
+namespace {
+
+constexpr const char* kLinkOperation = "linkPhysicalDevice";
+
+} // namespace
 
 OnboardingBackend OnboardingBackend::of(const OnboardingRepository& onboarding, const DeviceRepository& device)
 {
@@ -31,9 +38,28 @@ QString OnboardingCubit::lostLinkText()
     return l.writeAnswerLost() + u' ' + l.onboardingLinkAgainIsSafe();
 }
 
+QString OnboardingCubit::lostLinkMayLandText()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return l.writeAnswerLost() + u' ' + l.onboardingLinkAgainAfterWait();
+}
+
 std::shared_ptr<OnboardingCubit> OnboardingCubit::create(OnboardingBackend backend)
 {
-    return std::shared_ptr<OnboardingCubit>(new OnboardingCubit(std::move(backend)));
+    auto cubit = std::shared_ptr<OnboardingCubit>(new OnboardingCubit(std::move(backend)));
+    // A page opened while a lost link of this PC may still land waits as the page that sent it.
+    if (followHold(cubit->m_earlierLink, kLinkOperation, QString(), cubit->earlierLinkEnded()))
+        cubit->emit(cubit->state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkMayLandText()), true));
+    return cubit;
+}
+
+std::function<void()> OnboardingCubit::earlierLinkEnded()
+{
+    std::weak_ptr<OnboardingCubit> weak = selfPtr(this);
+    return [weak] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            c->emit(c->state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkText()), false));
+    };
 }
 
 OnboardingCubit::OnboardingCubit(OnboardingBackend backend) : Cubit<OnboardingState>({}), m_backend(std::move(backend))
@@ -60,13 +86,22 @@ void OnboardingCubit::onUserPasswordChanged(const QString& text)
     emit(state().copyWith(form));
 }
 
+void OnboardingCubit::close()
+{
+    m_earlierLink.stop();
+    Cubit::close();
+}
+
 QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl)
 {
+    if (state().earlierLinkMayLand || state().linkDeviceState.isInProgress())
+        co_return;
     auto self = selfPtr(this);
     emit(state().copyWith(std::nullopt, AsyncState<>::inProgress()));
     const LinkPhysicalDeviceFormData form = state().formData;
     std::exception_ptr failure;
     bool linking = false;
+    QDateTime sentAt;
     try {
         // The tokens the backend gives must be storable: otherwise each try would leave a device
         // on the backend that this PC cannot use.
@@ -83,6 +118,7 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
         request.password = form.userPassword;
         request.systemInformation = DeviceManager::instance().systemInfo().description;
         linking = true;
+        sentAt = appClock().nowUtc();
         auto link = m_backend.linkPhysicalDevice(request, form.deviceCode);
         const DeviceLinkResponse linked = co_await std::move(link);
         linking = false;
@@ -102,10 +138,16 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
     }
     if (failure) {
         namedLog(lcDevice(), QStringLiteral("OnboardingCubit"), QStringLiteral("linking failed"), failure);
+        if (!linking || !isWriteOutcomeUnknown(failure)) {
+            emit(state().copyWith(std::nullopt, AsyncState<>::failed(exceptionMessage(failure))));
+            co_return;
+        }
         // A link whose answer was lost may have made this PC's device: the same link sent again
-        // takes it over, so connecting again is safe.
-        const QString text = linking && isWriteOutcomeUnknown(failure) ? lostLinkText() : exceptionMessage(failure);
-        emit(state().copyWith(std::nullopt, AsyncState<>::failed(text)));
+        // takes it over while nothing has used it, so connecting again is safe once the lost one
+        // can no longer land after it (landing later, it would make a second device).
+        emit(state().copyWith(std::nullopt, AsyncState<>::failed(lostLinkMayLandText()), true));
+        // Any link of this PC: one of other details, landing, would make a device of its own.
+        holdWhileItMayLand(m_earlierLink, kLinkOperation, QString(), sentAt, earlierLinkEnded());
         co_return;
     }
     emit(state().copyWith(std::nullopt, AsyncState<>::complete()));

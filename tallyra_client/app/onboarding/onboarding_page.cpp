@@ -222,7 +222,7 @@ OnboardingView::~OnboardingView()
 
 void OnboardingView::submit(std::optional<QString> customUrl)
 {
-    if (m_cubit->state().linkDeviceState.isInProgress())
+    if (m_cubit->state().linkDeviceState.isInProgress() || m_cubit->state().earlierLinkMayLand)
         return;
     const bool codeBad = m_deviceCode->validate().has_value();
     const bool userBad = m_userCode->validate().has_value();
@@ -251,6 +251,8 @@ QCoro::Task<void> OnboardingView::connectToOtherServer()
 
 void OnboardingView::render()
 {
+    // No second link is offered while a lost one may still land.
+    m_connect->setButtonDisabled(m_cubit->state().earlierLinkMayLand);
     const AsyncState<>& link = m_cubit->state().linkDeviceState;
     if (link.isInProgress()) {
         if (!m_overlay.isHeld())

@@ -23,7 +23,7 @@ constexpr const char* kDuplicateReadBack = "the same input is sent again under t
 
 constexpr WriteRow kRows[] = {
     // Device and sign-in
-    {"linkPhysicalDevice", W::readBack, "", "", "Device", "nothing can be read before the PC holds a token: told as lost, connecting again is safe, since the same link takes over the device its lost answer made while nothing has used it; one device for the PC"},
+    {"linkPhysicalDevice", W::readBack, "", "", "Device", "nothing can be read before the PC holds a token: told as lost, and the link is offered again only once the lost one can no longer land; the same link then takes over the device the lost one made while nothing has used it; one device for the PC"},
     {"requestDeviceToken", W::readBack, "", "", "Device", "not a refusal: the PC stays linked with the token it had, the request that waited fails as it is, and the next one renews again; nothing is booked"},
     {"accountLogin", W::readBack, "", "", "Device", "told as lost, and signing in again is safe: a new sign-in books nothing twice"},
     {"updateTenantAccountInfo", W::readBack, "", "getTenantAccountInfo", "Device", "the language or PIN is the same when set twice: the form stays, and its next save ends as saved; until then the PC keeps the old PIN for signing in again"},
@@ -183,7 +183,7 @@ constexpr WriteRow kRows[] = {
     {"withdrawServiceOrderQuote", W::readBack, "", "getServiceOrder", "Workshop", "the case is read: a withdrawn quote is shown as withdrawn"},
     {"createServiceOrderTermsAcceptance", W::uid, "acceptanceUid", "getServiceOrder", "Workshop", "the case is read back: accepted, it counts as recorded, else it is followed while it may land; sent again under the same uid, a duplicate refusal counts as recorded"},
     {"voidServiceOrderTermsAcceptance", W::readBack, "", "getServiceOrder", "Workshop", "the case is read back: voided, the void is done; else it is followed while it may land"},
-    {"createServiceOrderSigningSession", W::readBack, "", "", "Workshop", "its link comes only in the answer and no read gives it back: told as lost, with no code shown; a new code is made only on the user's ask and ends the session made before; nothing else is booked"},
+    {"createServiceOrderSigningSession", W::readBack, "", "", "Workshop", "its link comes only in the answer and no read gives it back: told as lost, with no code shown; a new code is offered only once the lost one can no longer be made, and only on the user's ask, and ends the session made before; nothing else is booked"},
     {"regenerateServiceOrderPortalToken", W::readBack, "", "getServiceOrder", "Workshop", "a new link replaces the one before; after any failure the dialog sends nothing again, and after a lost answer the case is read back and followed while it may land"},
     {"sendServiceOrderMessage", W::guard, "", "getServiceOrder", "Workshop", "no answer: the message may have gone; the user is asked before it is sent again"},
     {"createServiceOrderSecret", W::uid, "secretUid", "getServiceOrder", "Workshop", kDuplicateReadBack},

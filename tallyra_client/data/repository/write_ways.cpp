@@ -199,6 +199,49 @@ struct LandingLook::Run {
     bool stopped = false;
 };
 
+namespace {
+
+// The writes held back while they may still land: the operation and the input's digest, and
+// when it was sent.
+std::map<std::pair<std::string, QByteArray>, QDateTime>& heldWrites()
+{
+    static std::map<std::pair<std::string, QByteArray>, QDateTime> held;
+    return held;
+}
+
+} // namespace
+
+void holdWhileItMayLand(LandingLook& look, const char* operationId, const QString& input, QDateTime sentAt,
+                        std::function<void()> ended)
+{
+    auto key = std::make_pair(std::string(operationId), keptInputDigest(input));
+    heldWrites()[key] = sentAt;
+    look.start(
+        sentAt, []() -> QCoro::Task<LandingSeen> { co_return LandingSeen::notYet; },
+        [key = std::move(key), sentAt, ended = std::move(ended)](bool) {
+            // A later write of the same input held meanwhile stays held.
+            if (const auto found = heldWrites().find(key); found != heldWrites().end() && found->second == sentAt)
+                heldWrites().erase(found);
+            if (ended)
+                ended();
+        });
+}
+
+bool followHold(LandingLook& look, const char* operationId, const QString& input, std::function<void()> ended)
+{
+    const auto key = std::make_pair(std::string(operationId), keptInputDigest(input));
+    const auto found = heldWrites().find(key);
+    if (found == heldWrites().end())
+        return false;
+    const QDateTime sentAt = found->second;
+    if (appClock().nowUtc() >= sentAt.addMSecs(kWriteMayLandWithinMs)) {
+        heldWrites().erase(found);
+        return false;
+    }
+    holdWhileItMayLand(look, operationId, input, sentAt, std::move(ended));
+    return true;
+}
+
 void LandingLook::start(QDateTime sentAt, Look look, Ended ended)
 {
     stop();

@@ -339,6 +339,17 @@ void lookUntilHeldWhileOpen(Owner& owner, LandingLook& look,
         });
 }
 
+// After a write whose outcome is unknown and whose record no read can show (it comes only in the
+// answer): the same write (the operation and its input, kept as a digest) is held back, from any
+// screen, until its time to land from sentAt has passed. look runs meanwhile, and the owner offers
+// the write again only while look is not looking; then ended runs once, when given. The owner
+// keeps look as a member; ended holds the owner only weakly.
+void holdWhileItMayLand(LandingLook& look, const char* operationId, const QString& input, QDateTime sentAt,
+                        std::function<void()> ended);
+// A screen opened while a hold of the same write runs: look runs until that hold's time has
+// passed, then ended runs once. False, and nothing runs, when the write is not held.
+bool followHold(LandingLook& look, const char* operationId, const QString& input, std::function<void()> ended);
+
 // ---- The read-back of a delete
 
 // After a failed delete: true when its outcome is unknown and read() is refused as not found (the

@@ -530,10 +530,12 @@ qint64 foreignCashTotalToSettle(qint64 remainingMinor, qint64 exchangeRate)
 {
     if (exchangeRate <= 0)
         return 0;
-    // Hundredths of the foreign currency, rounded half away from zero.
-    const qint64 scaled = remainingMinor * 100;
-    const qint64 half = exchangeRate / 2;
-    return scaled >= 0 ? (scaled + half) / exchangeRate : -((-scaled + half) / exchangeRate);
+    // Hundredths of the foreign currency, rounded away from zero: paid, it is worth at least what
+    // remains at the rate (times the rate over 100), however the backend rounds that to the øre, so
+    // it settles the sale, or the refund; what it gives more is less than one hundredth's worth.
+    const qint64 magnitude = remainingMinor < 0 ? -remainingMinor : remainingMinor;
+    const qint64 total = (magnitude * 100 + exchangeRate - 1) / exchangeRate;
+    return remainingMinor < 0 ? -total : total;
 }
 
 qint64 foreignCashMaximum(qint64 maxMinor, qint64 exchangeRate)

@@ -92,7 +92,8 @@ PaymentParameterValues initialPaymentParameterValues(const OrderPaymentMethod& m
                                                      const QDateTime& now);
 
 // A foreign currency row: what remains (minor units of the local currency) in hundredths of the
-// foreign currency, at an exchange rate in hundredths of the local currency per foreign unit.
+// foreign currency, at an exchange rate in hundredths of the local currency per foreign unit; the
+// least amount whose worth at the rate covers what remains (a refund's alike, below 0).
 qint64 foreignCashTotalToSettle(qint64 remainingMinor, qint64 exchangeRate);
 // The row's maximum in whole foreign units, rounded up.
 qint64 foreignCashMaximum(qint64 maxMinor, qint64 exchangeRate);

@@ -18,6 +18,7 @@ namespace tallyra {
 namespace {
 
 constexpr int kPollMs = 3000;
+constexpr const char* kSessionOperation = "createServiceOrderSigningSession";
 
 } // namespace
 
@@ -45,7 +46,28 @@ ServiceOrderTermsSigningCubit::~ServiceOrderTermsSigningCubit() = default;
 QCoro::Task<void> ServiceOrderTermsSigningCubit::onStarted()
 {
     auto self = selfPtr(this);
+    // Opened again while the code of an earlier opening may still be made: it waits as that one.
+    if (followHold(m_earlierCode, kSessionOperation, m_serviceOrderUid, earlierCodeEnded())) {
+        ServiceOrderTermsSigningState held = state();
+        held.sessionOpen = AsyncState<>::failed(lostAnswerText(writeWayOf(kSessionOperation)));
+        held.earlierCodeMayLand = true;
+        emit(held);
+        co_return;
+    }
     co_await openSession();
+}
+
+std::function<void()> ServiceOrderTermsSigningCubit::earlierCodeEnded()
+{
+    std::weak_ptr<ServiceOrderTermsSigningCubit> weak = selfPtr(this);
+    return [weak] {
+        auto c = weak.lock();
+        if (!c || c->isLetGo())
+            return;
+        ServiceOrderTermsSigningState after = c->state();
+        after.earlierCodeMayLand = false;
+        c->emit(after);
+    };
 }
 
 QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
@@ -58,6 +80,7 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
 
     std::optional<ServiceOrderSigningSession> session;
     std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
     try {
         auto create = m_repository.createServiceOrderSigningSession(m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         session = co_await create;
@@ -68,11 +91,16 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::openSession()
         const bool already = serviceOrderTermsAlreadyAccepted(failure);
         if (already)
             stopWaiting();
+        // Its session may still be made after a new one and end it: the new code waits.
+        const bool mayLand = !already && isWriteOutcomeUnknown(failure) && !isLetGo();
         ServiceOrderTermsSigningState next = state();
         next.sessionOpen = AsyncState<>::failed(exceptionMessage(failure));
         if (already)
             next.outcome = ServiceOrderTermsSigningOutcomeENUM::alreadyAccepted;
+        next.earlierCodeMayLand = mayLand;
         emit(next);
+        if (mayLand)
+            holdWhileItMayLand(m_earlierCode, kSessionOperation, m_serviceOrderUid, sentAt, earlierCodeEnded());
         co_return;
     }
     if (isLetGo())
@@ -150,7 +178,7 @@ void ServiceOrderTermsSigningCubit::stopWaiting()
 
 QCoro::Task<void> ServiceOrderTermsSigningCubit::onNewCode()
 {
-    if (state().sessionOpen.isInProgress() || state().isFinal())
+    if (state().sessionOpen.isInProgress() || state().isFinal() || state().earlierCodeMayLand)
         co_return;
     auto self = selfPtr(this);
     co_await openSession();
@@ -244,12 +272,14 @@ void ServiceOrderTermsSigningCubit::onClosed()
 {
     m_isClosed = true;
     m_landingLook.stop();
+    m_earlierCode.stop();
     stopWaiting();
 }
 
 void ServiceOrderTermsSigningCubit::close()
 {
     m_landingLook.stop();
+    m_earlierCode.stop();
     stopWaiting();
     Cubit::close();
 }

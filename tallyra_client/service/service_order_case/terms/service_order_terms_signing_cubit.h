@@ -5,6 +5,7 @@
 // ends), or an acceptance recorded here, signed on this screen or in the store.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,9 @@ struct ServiceOrderTermsSigningState {
     AsyncState<> acceptanceWrite;
     std::optional<ServiceTermsAcceptanceMethodENUM> writingMethod;
     ServiceOrderTermsSigningOutcomeENUM outcome = ServiceOrderTermsSigningOutcomeENUM::none;
+    // A code whose answer was lost may still be made: a new code, made before it, would be ended by
+    // it, so none is offered until it can no longer land.
+    bool earlierCodeMayLand = false;
 
     bool isWritingWith(ServiceTermsAcceptanceMethodENUM method) const
     {
@@ -85,6 +89,8 @@ private:
     // The acceptance counts as recorded: the keys retired and the waiting stopped.
     void recorded();
     QCoro::Task<void> openSession();
+    // Tells that a new code is offered again.
+    std::function<void()> earlierCodeEnded();
     void waitForSignature(const ServiceOrderSigningSession& session);
     QCoro::Task<void> onPolled();
     void onExpired();
@@ -102,6 +108,8 @@ private:
     bool m_isPolling = false;
     bool m_isClosed = false;
     LandingLook m_landingLook;
+    // Runs while a session whose answer was lost may still be made; no read shows it.
+    LandingLook m_earlierCode;
 };
 
 } // namespace tallyra

@@ -195,7 +195,7 @@ void ServiceOrderTermsQrWidget::render(const ServiceOrderTermsSigningState& s)
     m_pollError->setVisible(s.pollError.has_value() && !s.isExpired);
     m_newCode->setVisible(s.session.has_value() || s.sessionOpen.isError());
     m_newCode->setWorking(opening);
-    m_newCode->setButtonDisabled(s.acceptanceWrite.isInProgress());
+    m_newCode->setButtonDisabled(s.acceptanceWrite.isInProgress() || s.earlierCodeMayLand);
 }
 
 // ---- The dialog

@@ -163,7 +163,7 @@ TEST_F(OnboardingViewTest, LinkingHoldsTheOverlayAndAFailureShowsTheBanner)
     };
     const Case cases[] = {
         {"refused", wrongPin(), QStringLiteral("Feil brukerkode eller PIN")},
-        {"answer lost", std::make_exception_ptr(RequestTimedOutException()), OnboardingCubit::lostLinkText()},
+        {"answer lost", std::make_exception_ptr(RequestTimedOutException()), OnboardingCubit::lostLinkMayLandText()},
     };
     fillForm(QStringLiteral("DEMO1234"), QStringLiteral("1001"), QStringLiteral("9999"));
     for (const Case& c : cases) {
@@ -185,6 +185,39 @@ TEST_F(OnboardingViewTest, LinkingHoldsTheOverlayAndAFailureShowsTheBanner)
         EXPECT_FALSE(view()->successView());
     }
     test::screenshot(&root.window(), QStringLiteral("onboarding_link_answer_lost"));
+    // The lost link's time to land passes (it would hold back the next test's page otherwise).
+    vc->advance(kWriteMayLandWithinMs);
+    EXPECT_TRUE(test::pumpUntil([&] { return view()->connectButton()->isEnabled(); }));
+}
+
+// A link whose answer was lost may still land, and landing after a second link it would make a
+// second device: neither Ctrl+Enter nor a click sends one until it can no longer land; then the
+// page says to connect again, and connecting links.
+TEST_F(OnboardingViewTest, AfterALostLinkConnectingAgainWaitsUntilItCanNoLongerLand)
+{
+    fillForm(QStringLiteral("DEMO1234"), QStringLiteral("1001"), QStringLiteral("1234"));
+    linkFailure = std::make_exception_ptr(RequestTimedOutException());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == OnboardingCubit::lostLinkMayLandText(); }));
+    EXPECT_EQ(linked.size(), 1);
+    EXPECT_FALSE(view()->connectButton()->isEnabled());
+    test::screenshot(&root.window(), QStringLiteral("onboarding_link_may_still_land"));
+
+    linkFailure = nullptr;
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    QTest::mouseClick(view()->connectButton(), Qt::LeftButton);
+    vc->advance(kWriteMayLandWithinMs - 5000);
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(linked.size(), 1) << "nothing sent while the lost link may land";
+    EXPECT_FALSE(view()->successView());
+
+    vc->advance(10000);
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == OnboardingCubit::lostLinkText(); }));
+    ASSERT_TRUE(view()->connectButton()->isEnabled());
+    QTest::mouseClick(view()->connectButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->successView() != nullptr; }));
+    EXPECT_EQ(linked.size(), 2);
 }
 
 TEST_F(OnboardingViewTest, OtherServerDialogTakesShortNamesAndSafeAddresses)

@@ -672,5 +672,60 @@ TEST(PaymentForeignCash, TotalsAndMaximumsInTheForeignCurrency)
     EXPECT_EQ(foreignCashTotalToSettle(1000, 0), 0);
 }
 
+// What the backend books for a foreign amount: the amount times the rate over 100, to the øre,
+// half away from zero.
+qint64 bookedAtRate(qint64 foreignMinor, qint64 rate)
+{
+    const qint64 product = foreignMinor * rate;
+    const qint64 magnitude = product < 0 ? -product : product;
+    const qint64 rounded = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    return product < 0 ? -rounded : rounded;
+}
+
+// The total a currency row offers, paid, settles what remains: the backend books at least that
+// (a refund pays out at least that), and one hundredth less would be worth less than it.
+TEST(PaymentForeignCash, TheOfferedTotalPaidAtTheRateSettlesWhatRemains)
+{
+    struct Case {
+        const char* what;
+        qint64 remaining;
+        qint64 rate;
+        qint64 total;
+        qint64 booked;
+    };
+    const Case cases[] = {
+        {"249,00 at 10,50: 23,71 was 0,04 short", 24900, 1050, 2372, 24906},
+        {"249,00 at 11,50: 21,65 was 0,02 short", 24900, 1150, 2166, 24909},
+        {"249,00 at 0,95", 24900, 95, 26211, 24900},
+        {"1 598,00 at 10,50", 159800, 1050, 15220, 159810},
+        {"1 598,00 at 11,50", 159800, 1150, 13896, 159804},
+        {"a whole 200 at 10,50", 210000, 1050, 20000, 210000},
+        {"a rate of one to one", 10000, 100, 10000, 10000},
+        {"a rate that divides the rest evenly", 12345, 500, 2469, 12345},
+        {"half a hundredth short at 2,00", 24901, 200, 12451, 24902},
+        {"one øre", 1, 1050, 1, 11},
+        {"a refund of 249,00 at 10,50", -24900, 1050, -2372, -24906},
+        {"a refund of 249,00 at 11,50", -24900, 1150, -2166, -24909},
+        {"a whole refund", -210000, 1050, -20000, -210000},
+        {"a refund of one øre at 0,95", -1, 95, -2, -2},
+        {"nothing left", 0, 1050, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 total = foreignCashTotalToSettle(c.remaining, c.rate);
+        EXPECT_EQ(total, c.total);
+        const qint64 booked = bookedAtRate(total, c.rate);
+        EXPECT_EQ(booked, c.booked);
+        if (c.remaining >= 0) {
+            EXPECT_GE(booked, c.remaining) << "the sale is settled";
+            if (total > 0)
+                EXPECT_LT((total - 1) * c.rate, c.remaining * 100) << "one hundredth less is worth less";
+        } else {
+            EXPECT_LE(booked, c.remaining) << "the refund is paid out";
+            EXPECT_GT((total + 1) * c.rate, c.remaining * 100) << "one hundredth less is worth less";
+        }
+    }
+}
+
 } // namespace
 } // namespace tallyra

@@ -17,6 +17,9 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "data/repository/exceptions.h"
+#include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
@@ -320,6 +323,48 @@ TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogShowsItsCodeTheEndedCodeAndAF
     ASSERT_TRUE(pumpUntil([&] { return signingDone; }));
     EXPECT_EQ(signingOutcome, Outcome::recorded);
     EXPECT_FALSE(lastBody(kAcceptances).contains("signature"));
+}
+
+// A code whose answer was lost may still be made, and made after a new one it would end it: the
+// new code is not offered, to a click or to the keys, nor made by the dialog opened again, until
+// the lost one can no longer be made.
+TEST_F(ServiceOrderTermsViewsTest, AfterALostCodeANewCodeIsOfferedOnlyOnceTheLostOneCanNoLongerBeMade)
+{
+    ScopedVirtualClock clock(QDateTime::currentDateTimeUtc());
+    client->scriptFailure("POST", kSession, std::make_exception_ptr(RequestTimedOutException()));
+    auto* signing = openSigning(false);
+    ASSERT_NE(signing, nullptr);
+    QWidget* error = window.findChild<QWidget*>("serviceOrderTermsSessionError");
+    ASSERT_TRUE(pumpUntil([&] { return error->isVisible(); }));
+    GlobalButton* newCode = signing->qr()->newCodeButton();
+    EXPECT_TRUE(newCode->isVisible());
+    EXPECT_FALSE(newCode->isEnabled());
+    screenshot(&window, "service_order_terms_signing_lost_code");
+
+    click(newCode);
+    EXPECT_FALSE(newCode->hasFocus()) << "out of the keys' way";
+    // Closed by Escape and opened again: it waits as the one that sent it.
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return signingDone; }));
+    signing = openSigning(false);
+    ASSERT_NE(signing, nullptr);
+    error = window.findChild<QWidget*>("serviceOrderTermsSessionError");
+    ASSERT_TRUE(pumpUntil([&] { return error->isVisible(); }));
+    newCode = signing->qr()->newCodeButton();
+    EXPECT_FALSE(newCode->isEnabled());
+    clock->advance(kWriteMayLandWithinMs - 5000);
+    pumpEvents(20);
+    click(newCode);
+    EXPECT_EQ(sentTo("POST", kSession), 1) << "no new code while the lost one may be made";
+    EXPECT_FALSE(signing->qr()->code()->isVisible());
+
+    clock->advance(10000);
+    ASSERT_TRUE(pumpUntil([&] { return newCode->isEnabled(); }));
+    client->script("POST", kSession, 200, sessionBody(clock->nowUtc().addSecs(900)));
+    click(newCode);
+    ASSERT_TRUE(pumpUntil([&] { return signing->qr()->code()->isVisible(); }));
+    EXPECT_EQ(sentTo("POST", kSession), 2);
+    EXPECT_FALSE(error->isVisible());
 }
 
 TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogReadsWholeInEveryLanguage)
