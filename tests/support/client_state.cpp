@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "data/repository/write_ways.h"
 #include "l10n/localization_scope.h"
 #include "support/global_state.h"
 
@@ -65,6 +66,11 @@ const bool kClientStatesAdded = [] {
                                                        while (detector.suppressorCount() < count)
                                                            detector.addSuppressor();
                                                    }};
+                    }});
+    addGlobalState({"the writes held back while they may still land",
+                    "a test that loses a link or a signing code moves its clock past the time to land", [] {
+                        const QString text = QString::number(heldWriteCount());
+                        return GlobalStateSnapshot{text, text, [] { forgetHeldWrites(); }};
                     }});
     addGlobalState(
         {"the parts given to the root", "ScopedPart, or AppRoot::self().replace<T>(nullptr) in the tear-down", [] {

@@ -227,6 +227,10 @@ void holdWhileItMayLand(LandingLook& look, const char* operationId, const QStrin
         });
 }
 
+int heldWriteCount() { return int(heldWrites().size()); }
+
+void forgetHeldWrites() { heldWrites().clear(); }
+
 bool followHold(LandingLook& look, const char* operationId, const QString& input, std::function<void()> ended)
 {
     const auto key = std::make_pair(std::string(operationId), keptInputDigest(input));

@@ -349,6 +349,10 @@ void holdWhileItMayLand(LandingLook& look, const char* operationId, const QStrin
 // A screen opened while a hold of the same write runs: look runs until that hold's time has
 // passed, then ended runs once. False, and nothing runs, when the write is not held.
 bool followHold(LandingLook& look, const char* operationId, const QString& input, std::function<void()> ended);
+// How many writes are held so; forgetHeldWrites() drops them all (the tests' check of what a test
+// leaves behind puts the count back with it).
+int heldWriteCount();
+void forgetHeldWrites();
 
 // ---- The read-back of a delete
 
