@@ -1,33 +1,22 @@
 #pragma once
 
 #include <QList>
-#include <QString>
 #include <QStringList>
+
+#include "core/root/opener_slot_check.h"
 
 namespace tallyra {
 
 class TallyraSalesApp;
 
-// One slot of a set through which an area reaches another area's screens, and whether the
-// composition filled it.
-struct OpenerSlotState {
-    QString name;
-    bool filled = false;
-};
-
-// Every slot of every opener set, dialog parts holder, free opener hook and menu target, read
-// after the root's composition. A set or hook added later is listed here too
-// (scripts/check-opener-slots fails on one that is not).
+// Every layer's list of slots (each in its layer's opener_slots.cpp), read after the root's
+// composition.
 QList<OpenerSlotState> openerSlots(TallyraSalesApp& root);
 
 // The names of the slots left empty.
 QStringList emptyOpenerSlots(TallyraSalesApp& root);
 
-// The start-up check: with strict (debug builds, tests) an empty slot throws a
-// std::logic_error naming every empty one; otherwise each is logged.
+// The start-up check over every layer's list (strict: see checkOpenerSlots in core/root).
 void checkOpenerSlots(TallyraSalesApp& root, bool strict);
-
-// Strict in debug builds.
-bool openerSlotCheckIsStrict();
 
 } // namespace tallyra

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
+
 namespace tallyra {
 
 class RepositoryHolder;
 struct AppMenuTargets;
 struct CreateRMAOrderDialogRepositories;
+struct OpenerSlotState;
 
 // The back office's screens that join no other area. Each fills its opener sets or adds its rows
 // of the main menu; each opening reads the run's repositories (rootRepositories()) and opens
@@ -25,5 +28,9 @@ void registerRMAOrderMenuTargets(AppMenuTargets& targets);
 // The products and the price lists pages of the main menu.
 void registerProductMenuTargets(AppMenuTargets& targets);
 CreateRMAOrderDialogRepositories createRMAOrderDialogRepositories(RepositoryHolder& r);
+
+// The slots of the back office's sets that the start-up check requires filled
+// (backoffice/setup/opener_slots.cpp): a slot added to a set of backoffice/ is named there.
+QList<OpenerSlotState> backofficeOpenerSlots();
 
 } // namespace tallyra

@@ -42,6 +42,21 @@ QCoro::Task<T> closedTask()
 }
 } // namespace detail
 
+// What a closed screen gives as an R: nothing, false, null, none, an empty list, or a task that
+// completes with one at once. Also the answer of an opener whose parts are gone.
+template <class R>
+R closedAnswer()
+{
+    static_assert(std::is_void_v<R> || detail::IsTask<R>::value || std::is_default_constructible_v<R>,
+                  "an empty slot answers as a closed screen: its result must have an empty value");
+    if constexpr (std::is_void_v<R>)
+        return;
+    else if constexpr (detail::IsTask<R>::value)
+        return detail::closedTask<typename detail::IsTask<R>::Value>();
+    else
+        return R{};
+}
+
 template <class Signature>
 class OpenerSlot;
 
@@ -81,17 +96,10 @@ public:
 
     R operator()(Args... args, std::source_location where = std::source_location::current()) const
     {
-        static_assert(std::is_void_v<R> || detail::IsTask<R>::value || std::is_default_constructible_v<R>,
-                      "an empty slot answers as a closed screen: its result must have an empty value");
         if (m_function)
             return m_function(std::forward<Args>(args)...);
         reportEmptySlot(where);
-        if constexpr (std::is_void_v<R>)
-            return;
-        else if constexpr (detail::IsTask<R>::value)
-            return detail::closedTask<typename detail::IsTask<R>::Value>();
-        else
-            return R{};
+        return closedAnswer<R>();
     }
 
     // The function held, empty while the slot is, for an interface that takes one and tests it.

@@ -8,6 +8,7 @@
 
 #include "core/root/app_root.h"
 #include "core/root/opener_slot.h"
+#include "core/root/opener_slot_check.h"
 
 namespace tallyra {
 
@@ -24,5 +25,9 @@ inline RepositoryHolder* rootRepositories()
     const RootRepositories& root = openerSet<RootRepositories>();
     return root.held ? root.held() : nullptr;
 }
+
+// The slots of the data layer's sets that the start-up check requires filled
+// (data/repository/opener_slots.cpp).
+QList<OpenerSlotState> dataOpenerSlots();
 
 } // namespace tallyra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ struct AppMenuTargets;
 class FeatureDialogOpeners;
 struct NotificationSearchContext;
 struct OpenOrderOptions;
+struct OpenerSlotState;
 struct Order;
 struct TillContext;
 
@@ -61,5 +63,9 @@ void registerOrderDetailsOpeners(CounterRootParts parts);
 void registerPaymentEntry(CounterRootParts parts);
 // The sale's action dialogs and the feature openers that act on the open sale.
 void registerSaleOpeners(CounterRootParts parts);
+
+// The slots of the counter features' sets and the main menu's targets that the start-up check
+// requires filled (features/setup/opener_slots.cpp): a slot added to a set of features/ is named there.
+QList<OpenerSlotState> featuresOpenerSlots(const AppMenuTargets& targets);
 
 } // namespace tallyra

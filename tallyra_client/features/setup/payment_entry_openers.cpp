@@ -25,6 +25,27 @@
 
 namespace tallyra {
 
+namespace {
+
+// The entry's dialogs made now; null once the run's repositories, its sale or its till are gone.
+using MadeDialogs = std::function<const PaymentEntryDialogs*()>;
+
+// Fills the dialog with one that opens the made dialogs' own, or answers as a closed dialog when
+// there are none.
+template <class R, class... Args>
+void forwardTo(std::function<R(Args...)>& dialog, MadeDialogs made,
+               std::function<R(Args...)> PaymentEntryDialogs::*member)
+{
+    dialog = [made = std::move(made), member](Args... args) -> R {
+        const PaymentEntryDialogs* dialogs = made();
+        if (!dialogs || !(dialogs->*member))
+            return closedAnswer<R>();
+        return (dialogs->*member)(std::forward<Args>(args)...);
+    };
+}
+
+} // namespace
+
 void registerPaymentEntry(CounterRootParts parts)
 {
     PaymentEntryContext& entry = openerSet<PaymentEntryContext>();
@@ -76,42 +97,24 @@ void registerPaymentEntry(CounterRootParts parts)
     };
     // Each dialog forwards to the one made on first use.
     PaymentEntryDialogs& d = entry.dialogs;
-    d.confirm = [made](QWidget* c, GlobalConfirmDialogType t, GlobalConfirmDialogOptions o) {
-        return made()->confirm(c, t, std::move(o));
-    };
-    d.message = [made](QWidget* c, QString text) { return made()->message(c, std::move(text)); };
-    d.selectCustomer = [made](QWidget* c, SelectCustomerDialogArgs a) {
-        return made()->selectCustomer(c, std::move(a));
-    };
-    d.editCustomer = [made](QWidget* c, Customer customer) { return made()->editCustomer(c, std::move(customer)); };
-    d.selectCustomerContact = [made](QWidget* c, Customer customer, QString label, bool two) {
-        return made()->selectCustomerContact(c, std::move(customer), std::move(label), two);
-    };
-    d.customerInfo = [made](QWidget* c, QString uid) { return made()->customerInfo(c, std::move(uid)); };
-    d.addTwoInvoiceToContact = [made](QWidget* c, CustomerContact contact, Customer customer) {
-        return made()->addTwoInvoiceToContact(c, std::move(contact), std::move(customer));
-    };
-    d.customerRequirementsMissing = [made](QWidget* c, std::optional<QList<OrderItem>> items, bool pre) {
-        return made()->customerRequirementsMissing(c, std::move(items), pre);
-    };
-    d.requestCustomerConsent = [made](QWidget* c, Order o) { return made()->requestCustomerConsent(c, std::move(o)); };
-    d.changeOfferToOrder = [made](QWidget* c, Order o) { return made()->changeOfferToOrder(c, std::move(o)); };
-    d.openTill = [made](QWidget* c) { return made()->openTill(c); };
-    d.missingSerialNumbers = [made](QWidget* c, QList<OrderItem> items) {
-        return made()->missingSerialNumbers(c, std::move(items));
-    };
-    d.selectPrePaymentSettlement = [made](QWidget* c, QList<Settlement> settlements) {
-        return made()->selectPrePaymentSettlement(c, std::move(settlements));
-    };
-    d.paymentDialog = [made](QWidget* c, PaymentDialogOptions o, QString orderUid, QString storeUid) {
-        return made()->paymentDialog(c, std::move(o), std::move(orderUid), std::move(storeUid));
-    };
-    d.deliverOrder = [made](QWidget* c, Order order) { return made()->deliverOrder(c, std::move(order)); };
-    d.setCustomerAddressAsDeliveryAddress = [made](QWidget* c, std::shared_ptr<SaleCubit> sale, OrderAddress address,
-                                                   QList<OrderDeliveryWithDetails> deliveries) {
-        return made()->setCustomerAddressAsDeliveryAddress(c, std::move(sale), std::move(address),
-                                                           std::move(deliveries));
-    };
+    const MadeDialogs madeNow = made;
+    forwardTo(d.confirm, madeNow, &PaymentEntryDialogs::confirm);
+    forwardTo(d.message, madeNow, &PaymentEntryDialogs::message);
+    forwardTo(d.selectCustomer, madeNow, &PaymentEntryDialogs::selectCustomer);
+    forwardTo(d.editCustomer, madeNow, &PaymentEntryDialogs::editCustomer);
+    forwardTo(d.selectCustomerContact, madeNow, &PaymentEntryDialogs::selectCustomerContact);
+    forwardTo(d.customerInfo, madeNow, &PaymentEntryDialogs::customerInfo);
+    forwardTo(d.addTwoInvoiceToContact, madeNow, &PaymentEntryDialogs::addTwoInvoiceToContact);
+    forwardTo(d.customerRequirementsMissing, madeNow, &PaymentEntryDialogs::customerRequirementsMissing);
+    forwardTo(d.requestCustomerConsent, madeNow, &PaymentEntryDialogs::requestCustomerConsent);
+    forwardTo(d.changeOfferToOrder, madeNow, &PaymentEntryDialogs::changeOfferToOrder);
+    forwardTo(d.openTill, madeNow, &PaymentEntryDialogs::openTill);
+    forwardTo(d.missingSerialNumbers, madeNow, &PaymentEntryDialogs::missingSerialNumbers);
+    forwardTo(d.selectPrePaymentSettlement, madeNow, &PaymentEntryDialogs::selectPrePaymentSettlement);
+    forwardTo(d.paymentDialog, madeNow, &PaymentEntryDialogs::paymentDialog);
+    forwardTo(d.deliverOrder, madeNow, &PaymentEntryDialogs::deliverOrder);
+    forwardTo(d.setCustomerAddressAsDeliveryAddress, madeNow,
+              &PaymentEntryDialogs::setCustomerAddressAsDeliveryAddress);
     // "Pay invoice" in the receipt details.
     openerSet<FeatureDialogOpeners>().openInvoicePayment = [](QWidget* c, Order order, Settlement invoice) {
         return onOpenInvoicePayment(c, std::move(order), std::move(invoice));

@@ -82,9 +82,8 @@ void focusOpenSaleCustomerSearch()
 }
 
 // The browser adds through the sale's product chain and opens the product information in the sale.
-ProductGroupBrowserArgs productGroupBrowserArgs(const SaleRootParts& parts, RepositoryHolder& held)
+ProductGroupBrowserArgs productGroupBrowserArgs(std::shared_ptr<SaleCubit> sale, RepositoryHolder& held)
 {
-    std::shared_ptr<SaleCubit> sale = parts.counter.sale();
     ProductGroupBrowserArgs args;
     args.backend = ProductGroupBrowserBackend::of(held.productRepository());
     args.sale = sale;
@@ -201,9 +200,11 @@ KeyboardSaleActions keyboardSaleActions(const SaleRootParts& parts)
     KeyboardSaleActions a;
     // The order as a whole.
     a.openProductGroupBrowser = [parts](QWidget* context) -> QCoro::Task<void> {
-        if (!rootRepositories())
+        RepositoryHolder* held = rootRepositories();
+        std::shared_ptr<SaleCubit> open = parts.counter.sale();
+        if (!held || !open)
             co_return;
-        auto browsing = ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(parts, *rootRepositories()));
+        auto browsing = ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(std::move(open), *held));
         co_await std::move(browsing);
     };
     a.parkOrConfirmOrder = [sale](QWidget* context) -> QCoro::Task<void> {
@@ -415,11 +416,13 @@ TouchSaleContext touchSaleContext(const SaleRootParts& parts, RepositoryHolder& 
                                                    QString tenant, qint64 page) {
         return products.searchProductsForStore(std::move(search), size, std::move(store), std::move(tenant), page);
     };
-    const ProductGroupBrowserArgs browser = productGroupBrowserArgs(parts, held);
+    const ProductGroupBrowserArgs browser = productGroupBrowserArgs(sale, held);
     c.products.openProductInfo = browser.openProductInfo;
     c.products.openProductGroupBrowser = [parts](QWidget* context) {
-        if (rootRepositories())
-            spawn(ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(parts, *rootRepositories())),
+        RepositoryHolder* held = rootRepositories();
+        std::shared_ptr<SaleCubit> open = parts.counter.sale();
+        if (held && open)
+            spawn(ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(std::move(open), *held)),
                   QStringLiteral("TouchSale.browse"));
     };
     c.products.openFilter = [searchCell](QWidget* context, std::optional<QString> confirmLabel) {
@@ -471,8 +474,9 @@ TouchSaleContext touchSaleContext(const SaleRootParts& parts, RepositoryHolder& 
               QStringLiteral("TouchSale.customers"));
     };
     c.rail.openTillStatus = [parts](QWidget* context) {
-        if (rootRepositories())
-            spawn(TillStatusDialog::open(context, *parts.counter.tillContext()), QStringLiteral("TouchSale.till"));
+        std::optional<TillContext> till = parts.counter.tillContext();
+        if (rootRepositories() && till)
+            spawn(TillStatusDialog::open(context, std::move(*till)), QStringLiteral("TouchSale.till"));
     };
     c.rail.openMore = [parts](QWidget* context) {
         if (rootRepositories())
@@ -565,9 +569,9 @@ SaleOpening saleOpening(const SaleRootParts& parts)
     o.sale = parts.counter.sale();
     o.pages = parts.pages();
     o.showOpenSale = [parts](QWidget* context) {
-        if (rootRepositories())
-            spawn(OpenSaleDialog::open(context, keyboardSaleContext(parts, *rootRepositories())),
-                  QStringLiteral("OpenSaleDialog"));
+        RepositoryHolder* held = rootRepositories();
+        if (held && parts.counter.sale())
+            spawn(OpenSaleDialog::open(context, keyboardSaleContext(parts, *held)), QStringLiteral("OpenSaleDialog"));
     };
     return o;
 }
@@ -612,9 +616,10 @@ KeyboardSaleContext keyboardSaleContext(const SaleRootParts& parts, RepositoryHo
         co_await std::move(creating);
     };
     c.openTillStatus = [parts](QWidget* context) -> QCoro::Task<void> {
-        if (!rootRepositories())
+        std::optional<TillContext> till = parts.counter.tillContext();
+        if (!rootRepositories() || !till)
             co_return;
-        auto dialog = TillStatusDialog::open(context, *parts.counter.tillContext());
+        auto dialog = TillStatusDialog::open(context, std::move(*till));
         co_await std::move(dialog);
     };
     const OrderByNumberRead read = ReturnShortcutDialogCubit::readOf(held.orderRepository());
@@ -655,7 +660,7 @@ void registerSaleMenuTargets(AppMenuTargets& targets, SaleRootParts parts)
 {
     targets.pages.insert(AppPageENUM::sale, [parts](QWidget*) -> QWidget* {
         RepositoryHolder* held = rootRepositories();
-        if (!held)
+        if (!held || !parts.counter.sale())
             return nullptr;
         if (DeviceManager::instance().isTouchMode())
             return new ThemeForTouch(new TouchModeView(touchSaleContext(parts, *held)));

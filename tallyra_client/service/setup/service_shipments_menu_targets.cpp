@@ -18,28 +18,31 @@ namespace tallyra {
 void registerServiceShipmentsMenuTargets(AppMenuTargets& targets,
                                          std::function<std::shared_ptr<ServiceShipmentTicksCubit>()> ticksOf)
 {
-    openerSet<ServiceShipmentsPageRegistration>().services = [ticksOf]() -> ServiceShipmentsPageServices {
+    openerSet<ServiceShipmentsPageRegistration>().services =
+        [ticksOf]() -> std::optional<ServiceShipmentsPageServices> {
         RepositoryHolder* held = rootRepositories();
         std::shared_ptr<ServiceShipmentTicksCubit> ticks = held ? ticksOf() : nullptr;
         if (!ticks)
-            return {ServiceRepository(nullptr), TallyraUser{}, nullptr};
-        return {held->serviceRepository(), UserManager::instance().user(), std::move(ticks)};
+            return std::nullopt;
+        return ServiceShipmentsPageServices{held->serviceRepository(), UserManager::instance().user(),
+                                            std::move(ticks)};
     };
     targets.pages.insert(AppPageENUM::serviceShipments, [](QWidget*) -> QWidget* {
         const auto& services = openerSet<ServiceShipmentsPageRegistration>().services;
-        return services ? new ServiceShipmentsPage(services()) : nullptr;
+        std::optional<ServiceShipmentsPageServices> now = services ? services() : std::nullopt;
+        return now ? new ServiceShipmentsPage(std::move(*now)) : nullptr;
     });
     // The act of sending and receiving reads and writes through the run's repositories.
     ServiceShipmentActRepositories& acts = openerSet<ServiceShipmentActRepositories>();
     if (!acts.service)
-        acts.service = [] {
+        acts.service = []() -> std::optional<ServiceRepository> {
             RepositoryHolder* held = rootRepositories();
-            return held ? held->serviceRepository() : ServiceRepository(nullptr);
+            return held ? std::optional(held->serviceRepository()) : std::nullopt;
         };
     if (!acts.templates)
-        acts.templates = [] {
+        acts.templates = []() -> std::optional<TemplateRepository> {
             RepositoryHolder* held = rootRepositories();
-            return held ? held->templateRepository() : TemplateRepository(nullptr);
+            return held ? std::optional(held->templateRepository()) : std::nullopt;
         };
     // The inbox's incoming shipments, and the box of a case's trip.
     openerSet<ServiceInboxOpeners>().onOpenServiceShipments = [](QWidget* context) -> QCoro::Task<void> {

@@ -11,13 +11,13 @@ namespace tallyra {
 void registerShipmentActOpeners()
 {
     ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
-    repositories.service = [] {
+    repositories.service = []() -> std::optional<ServiceRepository> {
         RepositoryHolder* held = rootRepositories();
-        return held ? held->serviceRepository() : ServiceRepository(nullptr);
+        return held ? std::optional(held->serviceRepository()) : std::nullopt;
     };
-    repositories.templates = [] {
+    repositories.templates = []() -> std::optional<TemplateRepository> {
         RepositoryHolder* held = rootRepositories();
-        return held ? held->templateRepository() : TemplateRepository(nullptr);
+        return held ? std::optional(held->templateRepository()) : std::nullopt;
     };
 }
 

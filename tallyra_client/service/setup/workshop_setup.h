@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@ struct AppMenuTargets;
 struct CustomerDialogsContext;
 class ServiceInboxCountCubit;
 class ServiceShipmentTicksCubit;
+struct OpenerSlotState;
 
 // The workshop's screens that the counter's features open: the hand-out of billed cases after a
 // sale or a delivery, the customer's service orders, the cases linked to an order and the intake
@@ -47,5 +49,9 @@ void registerServiceMenuTargets(AppMenuTargets& targets,
 // What the service inbox dialog is opened with: the unread count handed at each opening (none once
 // the run is gone).
 void registerServiceInboxOpeners(std::function<std::shared_ptr<ServiceInboxCountCubit>()> inboxCount);
+
+// The slots of the workshop's sets that the start-up check requires filled
+// (service/setup/opener_slots.cpp): a slot added to a set of service/ is named there.
+QList<OpenerSlotState> serviceOpenerSlots();
 
 } // namespace tallyra

@@ -579,7 +579,8 @@ void onOpenServiceShipmentsPage(QWidget* context, ServiceShipmentsViewENUM view,
         const auto& services = openerSet<ServiceShipmentsPageRegistration>().services;
         if (!services)
             return menuBuilder ? menuBuilder(area) : nullptr;
-        return new ServiceShipmentsPage(services(), held);
+        std::optional<ServiceShipmentsPageServices> now = services();
+        return now ? new ServiceShipmentsPage(std::move(*now), held) : nullptr;
     };
     navigation->pages().onActivePageChanged(std::move(page));
 }

@@ -131,9 +131,10 @@ private:
 void onOpenServiceShipmentsPage(QWidget* context, ServiceShipmentsViewENUM view,
                                 std::optional<QString> serviceShipmentUid = std::nullopt);
 
-// The page for the menu row and for requests; the app registers it with the page's services.
+// The page for the menu row and for requests; the app registers it with the page's services,
+// none once the run's are gone (then no page is built).
 struct ServiceShipmentsPageRegistration {
-    std::function<ServiceShipmentsPageServices()> services;
+    std::function<std::optional<ServiceShipmentsPageServices>()> services;
 };
 
 } // namespace tallyra

@@ -694,8 +694,10 @@ void ServiceShipmentActDialog::onActChanged()
 
 QCoro::Task<ServiceShipmentActEnd> ServiceShipmentActDialog::open(QWidget* context, ServiceShipmentActSetup setup)
 {
-    ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
-    if (!repositories.service || !repositories.templates || setup.boxes.isEmpty())
+    const ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
+    std::optional<ServiceRepository> service = repositories.service ? repositories.service() : std::nullopt;
+    std::optional<TemplateRepository> templates = repositories.templates ? repositories.templates() : std::nullopt;
+    if (!service || !templates || setup.boxes.isEmpty())
         co_return ServiceShipmentActEnd{};
     if (setup.userLanguage.isEmpty())
         setup.userLanguage = serviceOrderTemplateLanguage(QLocale().name());
@@ -704,8 +706,8 @@ QCoro::Task<ServiceShipmentActEnd> ServiceShipmentActDialog::open(QWidget* conte
     // Before the tenant is known, the display language stands in for it.
     if (setup.tenantLanguage.isEmpty())
         setup.tenantLanguage = setup.userLanguage;
-    auto act = ServiceShipmentActCubit::create(UserManager::instance().user(), repositories.service(),
-                                               repositories.templates(), std::move(setup));
+    auto act = ServiceShipmentActCubit::create(UserManager::instance().user(), std::move(*service),
+                                               std::move(*templates), std::move(setup));
     spawn(act->onInit(), QStringLiteral("ServiceShipmentActDialog.read"));
     auto result = std::make_shared<std::optional<ServiceShipmentActOutcome>>();
     auto holder = std::make_shared<QPointer<GlobalDialog>>();

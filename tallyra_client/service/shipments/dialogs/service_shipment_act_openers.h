@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,10 +26,11 @@ class ServiceShipmentCubit;
 class TemplateRepository;
 
 // The repositories an act reads and writes through; the app registers them, a test its own.
-// The user and the tenant's language are the signed-in ones of the run.
+// None once the run's are gone (then no act opens). The user and the tenant's language are the
+// signed-in ones of the run.
 struct ServiceShipmentActRepositories {
-    std::function<ServiceRepository()> service;
-    std::function<TemplateRepository()> templates;
+    std::function<std::optional<ServiceRepository>()> service;
+    std::function<std::optional<TemplateRepository>()> templates;
 };
 
 // Opens the dialog to send the box.

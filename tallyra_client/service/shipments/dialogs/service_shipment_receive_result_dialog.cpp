@@ -296,11 +296,11 @@ QCoro::Task<void> ServiceShipmentReceiveResultDialog::open(QWidget* context, Ser
                                                            std::optional<QString> readyStatusProblem,
                                                            std::optional<QString> readyStatusUid)
 {
-    ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
+    const ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
     QPointer<QWidget> opener(context);
     ServiceShipmentSetReady setReady;
-    if (repositories.service) {
-        const ServiceRepository repository = repositories.service();
+    if (std::optional<ServiceRepository> found = repositories.service ? repositories.service() : std::nullopt) {
+        const ServiceRepository repository = std::move(*found);
         setReady = [opener, repository](QString uid, QString status) -> QCoro::Task<bool> {
             auto setting = onCreateSaleAndSetServiceOrderStatus(opener.data(), repository, uid, status);
             co_return co_await std::move(setting);
