@@ -21,6 +21,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
@@ -412,7 +413,7 @@ TEST_F(SaleExitDialogs, TheTouchQuantityOfALineLimitedToOneTakesMinusOneToOneAnd
     ASSERT_NE(top(), nullptr);
     auto* dialog = top()->findChild<OrderItemChangeQuantityDialog*>();
     ASSERT_NE(dialog, nullptr);
-    dialog->field()->editor()->setFocus();
+    ASSERT_TRUE(holdsTheKeys(dialog->field()->editor()));
     qobject_cast<QLineEdit*>(dialog->field()->editor())->selectAll();
     typeText(QStringLiteral("2"));
     tap(Qt::Key_Return);
