@@ -335,6 +335,8 @@ TEST_F(SaleExitDialogs, TheParkDateReadsTheStoresDaysNotThePcs)
         EXPECT_EQ(field->valueText(), QString::fromLatin1(c.shown)) << c.zone;
         EXPECT_TRUE(note->text().contains(QString::fromLatin1(c.shown)))
             << c.zone << ": " << note->text().toStdString();
+        // Park has the keys as the dialog opens; the date is the user's own step.
+        EXPECT_TRUE(holdsTheKeys(top()->findChild<QWidget*>(QStringLiteral("confirmDialogConfirm")))) << c.zone;
         field->dayPart()->editor()->setFocus();
         pumpEvents(5);
         typeText(QStringLiteral("24122026"));
