@@ -35,6 +35,7 @@
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
@@ -115,8 +116,8 @@ TEST_F(AppBarEndToEnd, TheSettingsSaveSwedishAndTheInterfaceSwitches)
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
     auto* view = DialogHost::of(page(run))->top()->findChild<AppSettingsView*>();
     ASSERT_TRUE(view);
-    static_cast<GlobalDropDownButtonBase*>(view->languageField())->face()->setFocus();
-    test::pumpEvents(20);
+    ASSERT_TRUE(test::holdsTheKeys(static_cast<GlobalDropDownButtonBase*>(view->languageField())->face()))
+        << "the language has the keys as the settings open";
     test::tap(Qt::Key_Return);
     test::pumpEvents(200);
     typeAppBarKeys(QStringLiteral("sv"));

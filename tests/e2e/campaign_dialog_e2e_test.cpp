@@ -31,6 +31,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -180,7 +181,7 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
     ASSERT_NO_FATAL_FAILURE(chooseEntry(window, "campaignOptions", l.campaignEditNameButtonLabel()));
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "campaignEditName") != nullptr; }, 10000));
     auto* name = onTop<GlobalTextFieldWidget>(window, "campaignEditName");
-    name->lineEdit()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::holdsTheKeys(name->lineEdit())) << "the name has the keys as its dialog opens";
     name->lineEdit()->selectAll();
     test::tap(Qt::Key_Backspace);
     test::typeText(QStringLiteral("Spring trails"));

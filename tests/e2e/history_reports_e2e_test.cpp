@@ -39,6 +39,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -176,7 +177,7 @@ TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpe
     EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("PL-2611-47")));
     test::screenshot(window.findChild<GlobalDialog*>("serialHistoryDialog"), "e2e_serial_history_sold");
 
-    first->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(first)) << "the first row has the keys as the history opens";
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return shownOrder.has_value(); }, 10000));
     EXPECT_EQ(shownOrder->orderUid, orderUid);

@@ -33,6 +33,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -146,8 +147,8 @@ TEST_F(LabelAndStockEndToEnd, TheLabelDialogFillsThePrinterItselfAndPrintsTwoRow
     test::pumpEvents(150);
     test::screenshot(&window, "e2e_label_print_dialog");
 
-    body->rows()->row("product-demo-1")->quantityField()->lineEdit()->setFocus();
-    test::pumpEvents(20);
+    ASSERT_TRUE(test::holdsTheKeys(body->rows()->row("product-demo-1")->quantityField()->lineEdit()))
+        << "the first line's quantity has the keys as the dialog opens";
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return printing.done(); }, 10000));
     const auto& prints = h.standin().store().tables.value("productPrints");

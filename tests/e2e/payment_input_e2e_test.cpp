@@ -43,6 +43,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/settled_focus.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -223,7 +224,7 @@ TEST_F(PaymentInputEndToEnd, AGiftCardPaysTheSmallerOfItsBalanceAndWhatRemains)
     window.findChild<PaymentMethodsView*>()->onPaymentMethodSelected(*gift, std::nullopt);
     ASSERT_TRUE(test::pumpUntil([&] { return input() != nullptr; }, 15000));
     ASSERT_EQ(input()->parameterFields().size(), 1);
-    input()->parameterFields().first()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(input()->parameterFields().first())) << "the card number has the keys";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000001"));
     ASSERT_TRUE(test::pumpUntil([&] { return input()->cubit()->state().giftcardDetails.isComplete(); }, 15000));
     EXPECT_EQ(input()->cubit()->state().giftcardDetails.data->balance, 30000);

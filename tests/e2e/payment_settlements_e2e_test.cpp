@@ -59,6 +59,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -393,9 +394,8 @@ TEST_F(PaymentSettlementsEndToEnd, BackFromACancelledPaymentKeepsTheFocusInThePa
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancelledView")); }, 15000));
     auto* cancelled = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingCancelledView"));
     ASSERT_TRUE(cancelled && !cancelled->buttons().isEmpty());
-    // Enter on "Back", as a keyboard seller goes.
-    cancelled->buttons().first()->setFocus(Qt::TabFocusReason);
-    test::pumpEvents(5);
+    // Enter on "Back", as a keyboard seller goes: it has the keys as the view shows.
+    ASSERT_TRUE(test::holdsTheKeys(cancelled->buttons().first()));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return view()->titleText() == QStringLiteral("Choose payment method"); }));
     test::pumpEvents(30);

@@ -32,6 +32,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -210,14 +211,17 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return storedStatus(uid) == "SENT_TO_SUPPLIER"; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "rmaStatusUpdatedSentDialog") != nullptr; }, 10000));
+    auto* save = onTop<GlobalButton>(window, "rmaStatusUpdatedSave");
+    EXPECT_TRUE(test::holdsTheKeys(save)) << "Save and close has the keys as the follow-up opens";
     auto* adjust = onTop<GlobalCheckboxListTileWidget>(window, "rmaStatusUpdatedAdjustStock");
     ASSERT_TRUE(adjust);
     QTest::mouseClick(adjust->row(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return adjust->value() == true; }, 2000));
     test::pumpEvents(300);
     test::screenshot(window, QStringLiteral("rma_order_follow_up_sent"));
-    auto* save = onTop<GlobalButton>(window, "rmaStatusUpdatedSave");
-    save->setFocus(Qt::OtherFocusReason);
+    // The click gave the box the keys; Tab goes on to Save and close.
+    test::tap(Qt::Key_Tab);
+    ASSERT_TRUE(test::holdsTheKeys(save));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return storedStatus(uid) == "COMPLETE"; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return !saves.names.isEmpty(); }, 10000));
@@ -238,7 +242,8 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "rmaStatusUpdatedSentDialog") != nullptr; }, 5000));
     test::pumpEvents(100);
     save = onTop<GlobalButton>(window, "rmaStatusUpdatedSave");
-    save->setFocus(Qt::OtherFocusReason);
+    // The keys came back to Save and close when the take-out ended.
+    ASSERT_TRUE(test::holdsTheKeys(save));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     EXPECT_EQ(standin.store().table(QStringLiteral("rmaStockWithdrawals")).size(), 2);

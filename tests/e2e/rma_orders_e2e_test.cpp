@@ -45,6 +45,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
@@ -623,7 +624,8 @@ TEST_F(RmaOrdersEndToEnd, APartOfALineAndTwoOfThreeSerialNumbersGoBack)
             return search && search->cubit()->state().status == PaginatedSearchStatus::success;
         },
         10000));
-    search->list()->searchRow()->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::holdsTheKeys(search->list()->searchRow()->searchField()->lineEdit()))
+        << "the search has the keys as it opens";
     test::typeText(QStringLiteral("40004"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(

@@ -25,6 +25,7 @@
 #include "support/keys.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/settled_focus.h"
 #include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
@@ -220,7 +221,7 @@ TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirSt
 
     // Unticking "Deliver on payment" lists the warehouses the store may reserve in.
     auto* box = static_cast<GlobalCheckboxWidget*>(named("warehouseDeliverNow"));
-    box->box()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(box->box())) << "the box has the keys as the dialog opens";
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 3; }, 5000)) << tiles().join(" | ").toStdString();
     EXPECT_EQ(tiles(),

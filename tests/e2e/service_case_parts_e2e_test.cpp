@@ -41,6 +41,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -465,7 +466,7 @@ TEST_F(ServiceCasePartsEndToEnd, AnUnpricedReplacementOfAFittedUnitAsksThePriceA
     ASSERT_TRUE(
         test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; }, 15000));
     test::settle();
-    add->serialField(0)->lineEdit()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(add->serialField(0)->lineEdit()));
     test::typeText(QStringLiteral("NEW-SN-2"));
     test::pumpEvents(10);
     test::tap(Qt::Key_Return, Qt::ControlModifier);

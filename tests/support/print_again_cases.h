@@ -38,6 +38,9 @@ struct PrintAgainDialog {
     std::function<qsizetype()> posts;
     // The first print's answer is handled (its overlay gone).
     std::function<bool()> settled;
+    // Readies the dialog to print again once the first print's answer is handled; none when it
+    // stays ready.
+    std::function<void()> back;
     // The dialog has ended.
     std::function<bool()> closed;
     // What the print once more must have sent, after the dialog ended.
@@ -81,6 +84,11 @@ inline void walkPrintAgainCases(const PrintAgainDialog& d, const std::vector<Pri
             way.print();
             ASSERT_TRUE(pumpUntil([&] { return d.posts() == before + 1 && d.settled(); }));
             pumpEvents(50);
+            if (d.back) {
+                d.back();
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
             EXPECT_FALSE(d.closed());
             if (f.asks) {
                 way.print();

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/pump.h"
 
@@ -30,6 +33,21 @@ inline QWidget* focusOn(const std::function<QWidget*()>& find, Qt::FocusReason r
             return now;
     }
     return nullptr;
+}
+
+// Whether widget, or a control inside it, has the keys once the moves the program queued have run:
+// what a test asserts where a dialog opens, instead of giving them by hand.
+inline ::testing::AssertionResult holdsTheKeys(const QWidget* widget)
+{
+    const auto holds = [widget] {
+        const QWidget* focus = QApplication::focusWidget();
+        return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+    };
+    if (pumpUntil(holds))
+        return ::testing::AssertionSuccess();
+    const QWidget* focus = QApplication::focusWidget();
+    return ::testing::AssertionFailure() << "the keys are on " << (focus ? focus->metaObject()->className() : "nothing")
+                                         << " " << (focus ? focus->objectName().toStdString() : std::string());
 }
 
 // focusOn for the button of the row (a GlobalListItem) of that name under scope.

@@ -18,8 +18,8 @@ using namespace tallyra;
 
 namespace {
 
-// A dialog of two buttons whose initial control is the second; the test may delete it.
-class DialogLayerInitialFocus : public ::testing::Test {
+// A shown window of one field that dialogs open over; its layers are closed at the end.
+class DialogWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -28,6 +28,18 @@ protected:
         auto* column = new QVBoxLayout(&window);
         column->addWidget(new QLineEdit);
         test::showActive(&window);
+    }
+    void TearDown() override { DialogHost::of(&window)->closeAll(); }
+
+    QWidget window;
+};
+
+// A dialog of two buttons whose initial control is the second; the test may delete it.
+class DialogLayerInitialFocus : public DialogWindow {
+protected:
+    void SetUp() override
+    {
+        DialogWindow::SetUp();
         auto* content = new QWidget;
         auto* row = new QVBoxLayout(content);
         first = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Endre adresse"), [] {});
@@ -42,9 +54,7 @@ protected:
         spawn(openLayer(&window, layer), QStringLiteral("test"));
         test::settle();
     }
-    void TearDown() override { DialogHost::of(&window)->closeAll(); }
 
-    QWidget window;
     GlobalButton* first = nullptr;
     GlobalButton* second = nullptr;
     DialogLayer* layer = nullptr;
@@ -70,20 +80,7 @@ TEST_F(DialogLayerInitialFocus, AGoneInitialControlLeavesTheFocusToTheFirstContr
 // A control made to take the keys when shown, below other controls of its dialog: it has them
 // once the dialog is open, whatever kind it is; of two, the first (the first control has them only
 // when none asks).
-class DialogLayerAutofocus : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        KeyRouter::instance().install();
-        window.resize(900, 640);
-        auto* column = new QVBoxLayout(&window);
-        column->addWidget(new QLineEdit);
-        test::showActive(&window);
-    }
-    void TearDown() override { DialogHost::of(&window)->closeAll(); }
-
-    QWidget window;
-};
+using DialogLayerAutofocus = DialogWindow;
 
 TEST_F(DialogLayerAutofocus, TheControlMadeToTakeTheKeysHasThemWhenItIsNotTheFirst)
 {

@@ -409,6 +409,8 @@ QCoro::Task<std::optional<bool>> OrderCustomerDialog::open(QWidget* context, Cus
     parts->addressSlot = new QVBoxLayout(addresses);
     parts->addressSlot->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
+    // The addresses' controls take the keys, not their scroll area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

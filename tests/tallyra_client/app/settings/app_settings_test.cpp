@@ -30,6 +30,7 @@
 #include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -224,8 +225,8 @@ TEST_F(AppSettingsViewTest, ChoosingAndSavingTheLanguage)
     EXPECT_FALSE(view()->saveButton()->isEnabled());
     test::screenshot(root.topLayer(), QStringLiteral("settings_dialog"));
 
-    // Another language: the button follows the form.
-    field->face()->setFocus();
+    // Another language: the button follows the form. The language has the keys as the dialog opens.
+    ASSERT_TRUE(test::holdsTheKeys(field->face()));
     test::pumpEvents(10);
     test::tap(Qt::Key_Return);
     test::pumpEvents(10);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QLabel>
@@ -142,6 +143,20 @@ public:
         pumpEvents(300);
         screenshot(&window, name);
     }
+    // Runs the body in both themes with the window 1280 and 1600 wide; "_look_width" ends the names
+    // it is given. A fatal failure ends the walk.
+    void atEachLookAndWidth(const std::function<void(const QString& suffix)>& body)
+    {
+        for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+            const ScopedTheme theme(look);
+            for (const int width : {1280, 1600}) {
+                window.resize(width, 720);
+                body(QStringLiteral("_%1_%2").arg(int(look)).arg(width));
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    }
 
     TestDeviceContext device;
     QWidget window;
@@ -253,35 +268,30 @@ TEST_F(InternalPurchaseOrderDialogView, TheAmountColumnsAreAsWideAsTheOrdersWide
     } orders[] = {{"ordinary", ipoViewOrder("COMPLETE"), true},
                   {"in_transit", ipoViewOrder("IN_TRANSIT"), true},
                   {"largest", largest, false}};
-    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
-        const ScopedTheme theme(look);
-        for (const auto& o : orders)
-            for (const int width : {1280, 1600}) {
-                const QString name =
-                    QStringLiteral("internal_purchase_order_widths_%1_%2_%3").arg(o.name).arg(int(look)).arg(width);
-                SCOPED_TRACE(name.toStdString());
-                window.resize(width, 720);
-                ASSERT_NO_FATAL_FAILURE(openDialog(o.order));
-                const int from = widthOf("internalPurchaseOrderItemSentFromWarehouse");
-                const int cost = widthOf("internalPurchaseOrderItemCostPrice");
-                ASSERT_GT(from, 0);
-                if (o.ordinary) {
-                    EXPECT_EQ(widthOf("internalPurchaseOrderItemOrdered"),
-                              int(70 * AppSizesScaler::instance().factor()));
-                    EXPECT_EQ(widthOf("internalPurchaseOrderItemSent"), widthOf("internalPurchaseOrderItemOrdered"));
-                    EXPECT_LE(std::abs(from - cost), 1) << "the warehouse, cost and total columns share alike";
-                    EXPECT_LE(std::abs(widthOf("internalPurchaseOrderItemTotal") - cost), 1);
-                } else {
-                    EXPECT_GT(cost, from) << "the largest amounts widen their columns";
-                    expectDrawnWholeAtFullSize(&window, name,
-                                               {QStringLiteral("9 999 999 999 999"),
-                                                QStringLiteral("9 999 999 999 999,00"), largestAmountsShown().first()});
-                }
-                shoot(name);
-                DialogHost::of(&window)->closeAll();
-                pumpEvents(50);
+    atEachLookAndWidth([&](const QString& suffix) {
+        for (const auto& o : orders) {
+            const QString name = QStringLiteral("internal_purchase_order_widths_%1").arg(o.name) + suffix;
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_NO_FATAL_FAILURE(openDialog(o.order));
+            const int from = widthOf("internalPurchaseOrderItemSentFromWarehouse");
+            const int cost = widthOf("internalPurchaseOrderItemCostPrice");
+            ASSERT_GT(from, 0);
+            if (o.ordinary) {
+                EXPECT_EQ(widthOf("internalPurchaseOrderItemOrdered"), int(70 * AppSizesScaler::instance().factor()));
+                EXPECT_EQ(widthOf("internalPurchaseOrderItemSent"), widthOf("internalPurchaseOrderItemOrdered"));
+                EXPECT_LE(std::abs(from - cost), 1) << "the warehouse, cost and total columns share alike";
+                EXPECT_LE(std::abs(widthOf("internalPurchaseOrderItemTotal") - cost), 1);
+            } else {
+                EXPECT_GT(cost, from) << "the largest amounts widen their columns";
+                expectDrawnWholeAtFullSize(&window, name,
+                                           {QStringLiteral("9 999 999 999 999"), QStringLiteral("9 999 999 999 999,00"),
+                                            largestAmountsShown().first()});
             }
-    }
+            shoot(name);
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(50);
+        }
+    });
 }
 
 // The order list's total at the bounds, of an order of one piece at the largest cost, is drawn whole
@@ -300,28 +310,22 @@ TEST_F(InternalPurchaseOrderDialogView, TheListShowsTheLargestTotalWhole)
     order["items"][0]["quantityOrdered"] = 100;
     order["items"][0]["costPrice"] = 999'999'999'999'999;
     const QString list = QStringLiteral("/tenants/tenant-1/organizations/org-1/internal-purchase-orders");
-    for (const RetailThemeSetting look : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
-        const ScopedTheme theme(look);
-        for (const int width : {1280, 1600}) {
-            const QString name =
-                QStringLiteral("internal_purchase_orders_largest_total_%1_%2").arg(int(look)).arg(width);
-            SCOPED_TRACE(name.toStdString());
-            window.resize(width, 720);
-            client->script("GET", "/tenants/tenant-1/stores", 200, ipoViewBody(shops));
-            client->script("GET", list, 200, ipoViewBody(ipoViewPage(api::Json::array({order}))));
-            auto* page =
-                new InternalPurchaseOrdersPage({repositories(), StoreRepository(coreApiOver(client))}, &window);
-            page->setGeometry(window.rect());
-            page->show();
-            ASSERT_TRUE(
-                pumpUntil([&] { return page->findChildren<QWidget*>("internalPurchaseOrderRow").size() == 1; }, 10000));
-            pumpEvents(100);
-            expectDrawnWholeAtFullSize(page, name, {largestAmountsShown().first()});
-            shoot(name);
-            delete page;
-            pumpEvents(20);
-        }
-    }
+    atEachLookAndWidth([&](const QString& suffix) {
+        const QString name = QStringLiteral("internal_purchase_orders_largest_total") + suffix;
+        SCOPED_TRACE(name.toStdString());
+        client->script("GET", "/tenants/tenant-1/stores", 200, ipoViewBody(shops));
+        client->script("GET", list, 200, ipoViewBody(ipoViewPage(api::Json::array({order}))));
+        auto* page = new InternalPurchaseOrdersPage({repositories(), StoreRepository(coreApiOver(client))}, &window);
+        page->setGeometry(window.rect());
+        page->show();
+        ASSERT_TRUE(
+            pumpUntil([&] { return page->findChildren<QWidget*>("internalPurchaseOrderRow").size() == 1; }, 10000));
+        pumpEvents(100);
+        expectDrawnWholeAtFullSize(page, name, {largestAmountsShown().first()});
+        shoot(name);
+        delete page;
+        pumpEvents(20);
+    });
 }
 
 TEST_F(InternalPurchaseOrderDialogView, AConfigurableProductIsAddedThroughTheVariantItsSearchChooses)

@@ -44,6 +44,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "support/shown_amount.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
 #include "widgets/amount_fields.h"
@@ -1674,7 +1675,8 @@ TEST_F(PaymentInputViewTest, CheckBalanceFadesInWithACardNumberAndOutWhenItIsCle
         return effect ? effect->opacity() : 1.0;
     };
 
-    input->parameterFields().first()->setFocus();
+    // The card number has the keys as the input opens.
+    ASSERT_TRUE(test::holdsTheKeys(input->parameterFields().first()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000"));
     test::pumpEvents(5);
     ASSERT_TRUE(check->isVisibleTo(input));
@@ -1705,7 +1707,7 @@ TEST_F(PaymentInputViewTest, AGiftCardWithoutAValidUntilDateShowsNoDate)
     PaymentMethodInputView* input = openInput(gift);
     ASSERT_TRUE(input);
     ASSERT_EQ(input->parameterFields().size(), 1);
-    input->parameterFields().first()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(input->parameterFields().first()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000043"));
     ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardBalance")) != nullptr; }));
     EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardNumber"))->text(),
@@ -1740,7 +1742,7 @@ TEST_F(PaymentInputViewTest, AGiftCardsValidUntilDayIsTheStoresNotThePcs)
         cardValidTo = api::DateTime::fromQDateTime(c.validTo);
         PaymentMethodInputView* input = openInput(gift);
         ASSERT_TRUE(input) << c.zone;
-        input->parameterFields().first()->setFocus();
+        ASSERT_TRUE(test::holdsTheKeys(input->parameterFields().first())) << c.zone;
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000001"));
         ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardValidTo")) != nullptr; }))
             << c.zone;
@@ -1787,7 +1789,7 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
 
     // A date before tomorrow or past a year ahead changes nothing; one inside the range is sent as ISO.
     GlobalTextFieldWidget* text = input->parameterFields().first();
-    text->editor()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(text->editor()));
     const QString pattern = GlobalDateFormFieldWidget::datePattern();
     const QLocale locale(currentLocale());
     auto sentDay = [&] {
@@ -1937,8 +1939,8 @@ TEST_F(PaymentInputViewTest, TheMobileIsThePhoneFieldAndStartsOverFromANewCustom
         << phone->numberEditor()->text().toStdString();
     EXPECT_EQ(input->cubit()->state().valueOf("MOBILE_NUMBER"), std::optional<QString>("+4791234567"));
 
-    // Typed numbers reach the state in international form.
-    phone->numberEditor()->setFocus();
+    // Typed numbers reach the state in international form; the number has the keys as the input opens.
+    ASSERT_TRUE(test::holdsTheKeys(phone->numberEditor()));
     QTest::keyClick(phone->numberEditor(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(phone->numberEditor(), QStringLiteral("98765432"));
     ASSERT_TRUE(test::pumpUntil(

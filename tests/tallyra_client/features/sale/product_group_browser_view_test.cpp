@@ -24,6 +24,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_client/features/orders/search/order_search_test_support.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/banner.h"
@@ -211,7 +212,7 @@ TEST_F(ProductGroupBrowserViewTest, TapsWalkDownAndEscapeStepsBackBeforeItCloses
 TEST_F(ProductGroupBrowserViewTest, TheSearchListsGroupsOfEveryDepthAndEscapeClearsItFirst)
 {
     open();
-    view()->searchField()->lineEdit()->setFocus();
+    ASSERT_TRUE(holdsTheKeys(view()->searchField()->lineEdit()));
     typeText(QStringLiteral("ski"));
     vc->advance(200);
     pumpEvents(10);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -819,6 +820,12 @@ TEST_F(SaleCustomerDialogs, CustomerSaveWaitsForAChangeAndEscapeAsksFirst)
     // A contact chosen in the dropdown is a change.
     auto* contact = find<CustomerContactDropdownWidget>("orderCustomerContact");
     ASSERT_NE(contact, nullptr);
+    // The dialog opens with the keys on a control of its own, never on its addresses' scroll area.
+    EXPECT_TRUE(pumpUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && find<QWidget>("orderCustomerContent")->isAncestorOf(focus)
+            && !qobject_cast<QScrollArea*>(focus);
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     contact->focusTarget()->setFocus();
     pumpEvents(150);
     tap(Qt::Key_Return);

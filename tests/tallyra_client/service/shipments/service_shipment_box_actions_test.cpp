@@ -23,6 +23,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -254,7 +255,7 @@ TEST_F(ServiceShipmentBoxActionsTest, FindingACaseSearchesAfterTypingAtOnceOnEnt
 
     // Typing waits 200 ms; the slow answer of "10" is overtaken by Enter on "100".
     const qsizetype before = client->sent.size();
-    dialog->searchField()->lineEdit()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(dialog->searchField()->lineEdit()));
     client->holdNext("POST", search);
     client->script("POST", search, 200, foundCases({{"so-8", "SO-1008"}}));
     client->script("POST", search, 200, foundCases({{"so-9", "SO-1009"}}));

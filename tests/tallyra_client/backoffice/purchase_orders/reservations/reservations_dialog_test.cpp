@@ -20,6 +20,7 @@
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
+#include "support/print_again_cases.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
@@ -351,73 +352,43 @@ TEST_F(ReservationsDialogTest, TheSummaryShowsEachActionAndDismissingItKeepsTheD
 TEST_F(ReservationsDialogTest, LabelsWhosePrintsAnswerWasLostPrintAgainOnlyOnTheUsersYes)
 {
     const QString path = kStore + QStringLiteral("/orders/order-a/print");
-    const auto question = [&]() -> QLabel* {
-        for (QLabel* w : window.findChildren<QLabel*>(QStringLiteral("confirmDialogBody")))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    };
-    const auto prints = [&] {
+    const auto summary = [&] { return find(QStringLiteral("reservationsSummary")) != nullptr; };
+    test::PrintAgainDialog d;
+    d.window = &window;
+    d.client = client;
+    d.path = path;
+    d.posts = [&] {
         return std::count_if(client->sent.begin(), client->sent.end(), [&](const RecordingClient::Sent& r) {
             return r.method == QLatin1String("POST") && r.url.path() == path;
         });
     };
-    const auto summary = [&] { return find(QStringLiteral("reservationsSummary")) != nullptr; };
-    struct Fail {
-        const char* label;
-        int status;
-        bool timesOut;
-        bool asks;
-    };
-    const std::vector<Fail> fails = {
-        {"a gateway's 504", 504, false, true},
-        {"timed out", 0, true, true},
-        {"refused", 404, false, false},
-    };
-    for (const Fail& f : fails) {
-        SCOPED_TRACE(f.label);
-        DialogHost::of(&window)->closeAll();
-        pumpEvents(20);
-        openDialog({Action::printPickupLabels});
-        ASSERT_EQ(focusedRow(), QStringLiteral("poi-helmetoli-a"));
-        tap(Qt::Key_Space);
-        ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("reservationsConfirm")) != nullptr; }));
-        const auto before = prints();
-        if (f.timesOut)
-            client->scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException()));
-        else
-            client->script("POST", path, f.status,
-                           f.status == 404 ? QByteArray(R"({"code":"ErrNotFound","message":"Unknown printer"})")
-                                           : QByteArray());
-        tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(pumpUntil(summary));
-        EXPECT_EQ(prints(), before + 1);
+    // The first print ends in the summary; Escape goes back to the lines to print again.
+    d.settled = summary;
+    d.back = [&] {
         tap(Qt::Key_Escape);
         ASSERT_TRUE(pumpUntil([&] { return !summary(); }));
         pumpEvents(50);
         client->script("POST", path, 200, "{}");
-        tap(Qt::Key_Return, Qt::ControlModifier);
-        if (f.asks) {
-            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second print is asked for";
-            pumpEvents(300);
-            EXPECT_EQ(question()->text(), AppLocalizations::current().printAgainAfterLostAnswer());
-            EXPECT_EQ(prints(), before + 1) << "nothing printed before the answer";
-            if (f.label == fails.front().label)
-                shoot(QStringLiteral("reservations_print_again_question"));
-            tap(Qt::Key_Escape);
-            ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
-            pumpEvents(50);
-            EXPECT_EQ(prints(), before + 1) << "a no prints nothing";
-            EXPECT_FALSE(summary());
-            tap(Qt::Key_Return, Qt::ControlModifier);
-            ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
-            pumpEvents(300);
-            tap(Qt::Key_Return, Qt::ControlModifier);
-        }
-        ASSERT_TRUE(pumpUntil(summary)) << "the print that went out ends in the summary";
-        EXPECT_EQ(prints(), before + 2) << "printed once more";
+    };
+    d.closed = summary;
+    d.printedOnceMore = [&](const test::PrintWay&, qsizetype before) {
+        EXPECT_EQ(d.posts(), before + 2) << "printed once more";
         EXPECT_FALSE(find(QStringLiteral("reservationsSummaryBox"))->property("failed").toBool());
-    }
+    };
+    d.screenshot = QStringLiteral("reservations_print_again_question");
+    const std::vector<test::PrintWay> ways = {
+        {"Confirm",
+         [&] {
+             DialogHost::of(&window)->closeAll();
+             pumpEvents(20);
+             openDialog({Action::printPickupLabels});
+             ASSERT_EQ(focusedRow(), QStringLiteral("poi-helmetoli-a"));
+             tap(Qt::Key_Space);
+             ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("reservationsConfirm")) != nullptr; }));
+         },
+         [&] { tap(Qt::Key_Return, Qt::ControlModifier); }},
+    };
+    test::walkPrintAgainCases(d, ways);
 }
 
 TEST_F(ReservationsDialogTest, AnInterStoreOrdersHeadingShowsTheIconAndTheOrderingStore)

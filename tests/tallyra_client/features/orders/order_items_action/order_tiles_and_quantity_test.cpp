@@ -10,6 +10,7 @@
 #include "order_action_fixture.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
@@ -206,7 +207,7 @@ TEST_F(OrderTilesViewTest, TheQuantityDialogStepsRefusesOutOfRangeAndRemovesAtZe
             return dialog != nullptr;
         }));
         QLineEdit* field = dialog->field()->lineEdit();
-        field->setFocus();
+        ASSERT_TRUE(test::holdsTheKeys(field));
         field->selectAll();
         test::typeText(typed);
         dialog->submit();

@@ -15,6 +15,7 @@
 #include "support/keys.h"
 #include "support/print_again_cases.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -123,7 +124,8 @@ TEST_F(LabelPrintDialogTest, MarkedRowsShowTheirWholeLabelTotalAndAZeroRowCannot
 TEST_F(LabelPrintDialogTest, CtrlEnterPrintsTheMarkedRowsAndTheDialogClosesAfterwards)
 {
     openWith({labelLine("p-1", 100), labelLine("p-2", 300)});
-    row("p-1")->quantityField()->lineEdit()->setFocus();
+    // The first line's quantity has the keys as the dialog opens.
+    ASSERT_TRUE(test::holdsTheKeys(row("p-1")->quantityField()->lineEdit()));
     pumpEvents(20);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return closed; }));
@@ -148,7 +150,7 @@ TEST_F(LabelPrintDialogTest, EscapeIsIgnoredWhileTheLabelsAreSentAndCtrlAUnmarks
     closed = false;
 
     openWith({labelLine("p-1", 100), labelLine("p-2", 100)});
-    row("p-1")->quantityField()->lineEdit()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(row("p-1")->quantityField()->lineEdit()));
     test::tap(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(
         pumpUntil([&] { return row("p-1") && !row("p-1")->item().isSelected() && !row("p-2")->item().isSelected(); }));

@@ -21,6 +21,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
@@ -334,6 +335,8 @@ TEST_F(SaleExitDialogs, TheParkDateReadsTheStoresDaysNotThePcs)
         EXPECT_EQ(field->valueText(), QString::fromLatin1(c.shown)) << c.zone;
         EXPECT_TRUE(note->text().contains(QString::fromLatin1(c.shown)))
             << c.zone << ": " << note->text().toStdString();
+        // Park has the keys as the dialog opens; the date is the user's own step.
+        EXPECT_TRUE(holdsTheKeys(top()->findChild<QWidget*>(QStringLiteral("confirmDialogConfirm")))) << c.zone;
         field->dayPart()->editor()->setFocus();
         pumpEvents(5);
         typeText(QStringLiteral("24122026"));
@@ -412,7 +415,7 @@ TEST_F(SaleExitDialogs, TheTouchQuantityOfALineLimitedToOneTakesMinusOneToOneAnd
     ASSERT_NE(top(), nullptr);
     auto* dialog = top()->findChild<OrderItemChangeQuantityDialog*>();
     ASSERT_NE(dialog, nullptr);
-    dialog->field()->editor()->setFocus();
+    ASSERT_TRUE(holdsTheKeys(dialog->field()->editor()));
     qobject_cast<QLineEdit*>(dialog->field()->editor())->selectAll();
     typeText(QStringLiteral("2"));
     tap(Qt::Key_Return);

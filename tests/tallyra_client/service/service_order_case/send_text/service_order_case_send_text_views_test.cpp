@@ -27,6 +27,7 @@
 #include "support/loopback_server.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/settled_focus.h"
 #include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -338,7 +339,7 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, SendAgainOnAFailedMessageAnswersItsCha
         pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction")); }));
     settle();
     auto* again = window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction"));
-    again->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(again)) << "the footer's action has the keys as the message opens";
     press(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return chosen.has_value(); }));
     EXPECT_EQ(*chosen, MessageTypeENUM::email);

@@ -18,6 +18,7 @@
 #include "support/qstring_printer.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
 #include "widgets/popover.h"
@@ -262,7 +263,7 @@ TEST_F(ServiceOrderCaseTimelineView, MenusSearchFromEightOptionsAllClearsOneDime
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->width(), 300);
     ASSERT_NE(menu->searchField(), nullptr);
-    menu->searchField()->lineEdit()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(menu->searchField()->lineEdit())) << "the search has the keys as the menu opens";
     typeText(QStringLiteral("quote"));
     pumpEvents(10);
     EXPECT_EQ(menu->shownLabels(), (QStringList{"Quote sent", "Quote approved", "Quote declined"}));
@@ -288,7 +289,7 @@ TEST_F(ServiceOrderCaseTimelineView, MenusSearchFromEightOptionsAllClearsOneDime
     // A search that matches nothing says so.
     menu = openMenu(timeline->kindChip());
     ASSERT_NE(menu, nullptr);
-    menu->searchField()->lineEdit()->setFocus();
+    ASSERT_TRUE(test::holdsTheKeys(menu->searchField()->lineEdit()));
     typeText(QStringLiteral("zzz"));
     pumpEvents(10);
     EXPECT_TRUE(menu->shownLabels().isEmpty());

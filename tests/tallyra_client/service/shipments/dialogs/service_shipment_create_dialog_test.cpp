@@ -27,6 +27,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -232,7 +233,7 @@ TEST_F(ServiceShipmentCreateDialogTest, NoOtherActiveStoreAndNoWorkshopLeavesNot
     EXPECT_EQ(none->text(), "There is no other store to send to.");
     EXPECT_FALSE(view->submitButton()->isEnabled());
     screenshot(&window, "service_shipment_create_no_store");
-    view->trackingField()->editor()->setFocus();
+    ASSERT_TRUE(holdsTheKeys(view->trackingField()->editor()));
     tap(Qt::Key_Return, Qt::ControlModifier);
     pumpEvents(50);
     EXPECT_TRUE(creates().isEmpty());
