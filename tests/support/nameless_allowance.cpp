@@ -73,10 +73,14 @@ constexpr char kOnColour[] = "white or near-white on a status fill, the primary 
 constexpr char kEmphasis[] = "text at a lower emphasis of the high-emphasis text or of black (0.6, 0.38): 2.5-4.45:1 "
                              "on white and light greys (not mended yet)";
 constexpr char kMediumOnTint[] = "the theme's medium-emphasis text on a light blue tint (a menu's row under the "
-                                 "pointer): 4.27:1 (not mended yet)";
+                                 "pointer, a selected line): 3.88-4.27:1 (not mended yet)";
 constexpr char kDimmedEnabled[] = "controls drawn dimmed while they cannot be used, though not disabled: a numpad's "
                                   "keys while the PIN is locked, a sale line's actions, the ready time's quick picks, "
                                   "the customer orders' more button: 1.4-2.6:1 (not mended yet)";
+constexpr char kChainWhiteOnLight[] = "in the chain's theme a label that sets the theme's white text itself on a light "
+                                      "fill of the same in every theme: the transfer dialog's title on the dialog "
+                                      "header, the receiving rows on their grey (not mended yet)";
+constexpr char kTestsOwn[] = "a test's own plain label in a bottom tab, in the default text on the tab bar's dark fill";
 } // namespace unreadable_why
 
 struct UnreadableAllowance {
@@ -111,7 +115,7 @@ constexpr UnreadableAllowance kUnreadableAllowances[] = {
     {nullptr, 0xFF83A8D7, 1.0, unreadable_why::kStatus},
     {nullptr, 0xFFFFFFFF, 1.9, unreadable_why::kOnColour},
     {nullptr, 0xFFF3F3F3, 1.9, unreadable_why::kOnColour},
-    {nullptr, 0xFF686868, 4.0, unreadable_why::kMediumOnTint},
+    {nullptr, 0xFF686868, 3.8, unreadable_why::kMediumOnTint},
     {"orderItem", 0xFF1D1D1D, 4.4, unreadable_why::kEmphasis},
     {"settlementIssuer", 0xFF1D1D1D, 4.4, unreadable_why::kEmphasis},
     {"saleLineTextIconValue", 0xFF1D1D1D, 4.4, unreadable_why::kEmphasis},
@@ -122,7 +126,11 @@ constexpr UnreadableAllowance kUnreadableAllowances[] = {
     {"numpad", 0xFF858585, 2.5, unreadable_why::kDimmedEnabled},
     {"selectedAction", 0xFF848484, 2.5, unreadable_why::kDimmedEnabled},
     {"selectedAction", 0xFF000000, 2.5, unreadable_why::kDimmedEnabled},
+    {"selectedAction", 0xFF8B8B8B, 2.5, unreadable_why::kDimmedEnabled},
     {"ServiceOrderReadyDateQuickPick", 0, 2.0, unreadable_why::kDimmedEnabled},
+    {"internalPurchaseOrderHeaderTitle", 0xFFFFFFFF, 1.0, unreadable_why::kChainWhiteOnLight},
+    {"receivement", 0xFFFFFFFF, 1.0, unreadable_why::kChainWhiteOnLight},
+    {"bottomNavBarTab", 0xFF1D1D1D, 1.0, unreadable_why::kTestsOwn},
     {"customerOrdersMore", 0, 1.4, unreadable_why::kDimmedEnabled},
 };
 

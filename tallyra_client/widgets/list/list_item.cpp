@@ -528,7 +528,7 @@ std::optional<QColor> GlobalListItem::ruleBackground(const GlobalListItemOptions
 TextOnFill GlobalListItem::ownColors(bool disabled)
 {
     const ColorTheme& p = listPalette();
-    return {p.textHigh, disabled ? p.surface : p.menuItemBackground()};
+    return disabled ? TextOnFill{p.textHigh, p.surface} : TextOnFill{p.onSurfaceDark2(), p.white};
 }
 
 QColor GlobalListItem::backgroundColor() const

@@ -151,8 +151,9 @@ public:
     bool isDisabledRow() const;
     // The first applying background rule, none for the button's own colours.
     static std::optional<QColor> ruleBackground(const GlobalListItemOptions& options);
-    // A row's own colours, one pair of the palette: the theme's button face with its high-emphasis
-    // text, the surface when the row is disabled.
+    // A row's own colours, pairs of the palette: the button face white with the dark text the theme
+    // gives for white (its high-emphasis text in the default theme), the surface with the
+    // high-emphasis text when the row is disabled.
     static TextOnFill ownColors(bool disabled);
     QColor backgroundColor() const;
     // The colour of the body's default text: the caller's; else on the row's own face its pair's

@@ -307,8 +307,8 @@ TEST_F(ListItemTest, TheSelectionChangesInPlaceWithoutANewRow)
     EXPECT_EQ(boxFill(), theme.checkbox.unselectedFill.rgb());
 }
 
-// A row of plain labels reads in both themes: its own face and text are one pair of the palette
-// (the theme's button face with its high-emphasis text, the surface when disabled), and on a fill a
+// A row of plain labels reads in both themes: its own face and text are a pair of the palette
+// (white with the theme's dark text for white, the surface when disabled), and on a fill a
 // rule gives, its text is the palette's that reads there, also when the selection changes in place.
 // In the chain's theme a row was white with white labels.
 TEST_F(ListItemTest, ARowOfPlainLabelsReadsOnEveryFillInBothThemes)
@@ -364,13 +364,14 @@ TEST_F(ListItemTest, ARowOfPlainLabelsReadsOnEveryFillInBothThemes)
             if (!GlobalListItem::ruleBackground(c.options)) {
                 const TextOnFill own = GlobalListItem::ownColors(row->isDisabledRow());
                 EXPECT_EQ(fill, own.fill);
-                EXPECT_EQ(own.text, palette.textHigh);
+                EXPECT_EQ(own.text, row->isDisabledRow() ? palette.textHigh : palette.onSurfaceDark2());
             }
             test::screenshot(&page, name);
         }
     }
     // The default theme's rows stay white with its high-emphasis text.
-    EXPECT_EQ(GlobalListItem::ownColors(false).fill, QColor(Qt::white));
+    EXPECT_EQ(GlobalListItem::ownColors(false),
+              (TextOnFill{ThemeManager::instance().palette().textHigh, QColor(Qt::white)}));
 
     // A selection changed in place takes the text that reads on the new fill.
     const test::ScopedTheme chain(RetailThemeSetting::vikmoClassic);
