@@ -5,6 +5,7 @@
 // pictures it.
 
 #include <QAccessibleInterface>
+#include <QColor>
 
 class QWidget;
 
@@ -31,5 +32,9 @@ bool rowButtonAlikeAllowed(QAccessibleInterface* iface);
 
 // Whether a control misplacedControls finds is of a kind allowed to stand where it stands.
 bool misplacedAllowed(const QWidget* control);
+
+// Whether a view whose text unreadableInPicture finds below 4.5:1, in the colour ink at ratio to
+// its fill, is of a kind allowed: readable by design, or not mended yet.
+bool unreadableAllowed(const QWidget* view, const QColor& ink, double ratio);
 
 } // namespace tallyra::test

@@ -19,6 +19,7 @@
 #include "support/drawn_text.h"
 #include "support/nameless_allowance.h"
 #include "support/pump.h"
+#include "support/text_contrast.h"
 
 namespace tallyra::test {
 
@@ -142,7 +143,9 @@ inline void waitForMovesToEnd(QWidget* widget, int boundMs = 3000)
 // views that draw their own texts), but for the allowed cuts, which must be cut, and on each shown
 // control a reader cannot name (namelessControls, less the allowed kinds) or cannot tell from the
 // same button of another row (rowButtonsReadAlike), and on each shown control that covers another or
-// stands where it is not drawn whole (misplacedControls, less the allowed ones). In every run; the
+// stands where it is not drawn whole (misplacedControls, less the allowed ones), and on each text
+// that reads below 4.5:1 on what it is drawn on (unreadableInPicture, less the views readable by
+// design). In every run; the
 // picture is saved as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names, when it is set.
 inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTextCheck>& checks = {},
                        const AllowedCuts& allowed = {})
@@ -185,6 +188,18 @@ inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTe
         pumpUntil([&] { return (misplaced = misplacedControls(widget, misplacedAllowed)).isEmpty(); }, 250);
     EXPECT_TRUE(misplaced.isEmpty()) << name.toStdString() << ": a control not drawn whole: "
                                      << misplaced.join(QStringLiteral("; a control not drawn whole: ")).toStdString();
+    // A view restyled in this turn (a row's focus, a state's colours) is drawn as the next turns paint it.
+    QStringList unreadable = unreadableInPicture(widget, picture.toImage(), unreadableAllowed);
+    if (!unreadable.isEmpty() && widget->isVisible())
+        pumpUntil(
+            [&] {
+                picture = widget->grab();
+                return (unreadable = unreadableInPicture(widget, picture.toImage(), unreadableAllowed)).isEmpty();
+            },
+            250);
+    EXPECT_TRUE(unreadable.isEmpty())
+        << name.toStdString() << ": a text that cannot be read: "
+        << unreadable.join(QStringLiteral("; a text that cannot be read: ")).toStdString();
     const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;

@@ -14,6 +14,7 @@
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
@@ -237,9 +238,7 @@ public:
 
     TextStyle defaultTextStyle() const override
     {
-        const ThemeManager& t = ThemeManager::instance();
-        const QColor color = m_item->m_options.textColor.value_or(t.palette().textHigh);
-        return t.theme().textTheme.bodyMedium.withWeight(400).withColor(color);
+        return ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(400).withColor(m_item->textColor());
     }
 
     QColor borderColor() const
@@ -418,15 +417,7 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
         m_options.body = m_options.makeBody(button);
     if (m_options.body) {
         row->addWidget(m_options.body, 1);
-        const QColor textColor = m_options.textColor.value_or(listPalette().textHigh);
-        auto rowText = [textColor](const TextTheme& t, const ColorTheme&) {
-            return t.bodyMedium.withWeight(400).withColor(textColor);
-        };
-        // The body's labels already take the application's body text: a style sheet of their own
-        // (one per label, polished row by row) only where the row's text differs from it.
-        const ThemeManager& theme = ThemeManager::instance();
-        if (rowText(theme.theme().textTheme, theme.palette()) != theme.theme().textTheme.bodyMedium)
-            applyDefaultTextStyle(m_options.body, rowText);
+        styleBodyText();
     } else {
         row->addStretch(1);
     }
@@ -534,11 +525,50 @@ std::optional<QColor> GlobalListItem::ruleBackground(const GlobalListItemOptions
     return std::nullopt;
 }
 
+TextOnFill GlobalListItem::ownColors(bool disabled)
+{
+    const ColorTheme& p = listPalette();
+    return disabled ? TextOnFill{p.textHigh, p.surface} : TextOnFill{p.onSurfaceDark2(), p.white};
+}
+
 QColor GlobalListItem::backgroundColor() const
 {
     if (auto rule = ruleBackground(m_options); rule && rule->isValid())
         return *rule;
-    return isDisabledRow() ? listPalette().surface : listPalette().white;
+    return ownColors(isDisabledRow()).fill;
+}
+
+QColor GlobalListItem::textColor() const
+{
+    if (m_options.textColor)
+        return *m_options.textColor;
+    const TextOnFill own = ownColors(isDisabledRow());
+    const QColor fill = backgroundColor();
+    if (fill == own.fill)
+        return own.text;
+    for (const QColor& text : {own.text, listPalette().ink, listPalette().white})
+        if (contrastRatio(text, fill) >= kReadableContrast)
+            return text;
+    return own.text;
+}
+
+void GlobalListItem::styleBodyText()
+{
+    if (!m_options.body)
+        return;
+    const QColor color = textColor();
+    if (color == m_bodyTextColor)
+        return;
+    // The body's labels already take the application's body text: a style sheet of their own
+    // (one per label, polished row by row) only where the row's text differs from it, or did.
+    const bool styled = m_bodyTextColor.isValid();
+    m_bodyTextColor = color;
+    auto rowText = [color](const TextTheme& t, const ColorTheme&) {
+        return t.bodyMedium.withWeight(400).withColor(color);
+    };
+    const ThemeManager& theme = ThemeManager::instance();
+    if (styled || rowText(theme.theme().textTheme, theme.palette()) != theme.theme().textTheme.bodyMedium)
+        applyDefaultTextStyle(m_options.body, rowText);
 }
 
 void GlobalListItem::resizeEvent(QResizeEvent* event)
@@ -586,6 +616,7 @@ void GlobalListItem::setSelected(std::optional<bool> selected)
     if (m_options.selected == selected)
         return;
     m_options.selected = selected;
+    styleBodyText();
     m_button->update();
 }
 
@@ -594,6 +625,7 @@ void GlobalListItem::setSelectionDisabled(bool disabled)
     if (m_options.selectionDisabled == disabled)
         return;
     m_options.selectionDisabled = disabled;
+    styleBodyText();
     m_button->update();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
+#include "core/theme/readable_colors.h"
 #include "core/time/clock.h"
 #include "widgets/buttons.h"
 #include "widgets/styled_text.h"
@@ -150,7 +151,15 @@ public:
     bool isDisabledRow() const;
     // The first applying background rule, none for the button's own colours.
     static std::optional<QColor> ruleBackground(const GlobalListItemOptions& options);
+    // A row's own colours, pairs of the palette: the button face white with the dark text the theme
+    // gives for white (its high-emphasis text in the default theme), the surface with the
+    // high-emphasis text when the row is disabled.
+    static TextOnFill ownColors(bool disabled);
     QColor backgroundColor() const;
+    // The colour of the body's default text: the caller's; else on the row's own face its pair's
+    // text, and on a fill a rule gives the first of the palette's texts that reads on it (high
+    // emphasis, ink, white).
+    QColor textColor() const;
     // The action widgets from left to right.
     QList<GlobalListItemActionWidget*> actionWidgets() const { return m_actionWidgets; }
     FocusNode* primaryFocusNode() const { return m_primaryFocusNode; }
@@ -179,7 +188,10 @@ protected:
 private:
     friend class GlobalListItemButton;
     void fitActionLabels();
+    // Gives the body's labels the row's text colour when it differs from the application's body text.
+    void styleBodyText();
     GlobalListItemOptions m_options;
+    QColor m_bodyTextColor;
     QWidget* m_button = nullptr;
     FocusNode* m_primaryFocusNode;
     QList<GlobalListItemActionWidget*> m_actionWidgets;

@@ -7,7 +7,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QLocale>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 
 #include "core/root/app_root.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -440,6 +443,156 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "holding \"Lager\": squeezed to 380x0 pixels"}),
     [](const ::testing::TestParamInfo<PlantedText>& info) { return std::string(info.param.name); });
+
+// A picture fails on each text that reads below 4.5:1 on what it is drawn on: each planted text as
+// the fault and as it belongs. A disabled control's dimmed text is no fault: the themes draw a
+// disabled button's label in their disabled text colour, and the guidelines leave inactive
+// controls out.
+struct PlantedContrast {
+    const char* name;
+    // Makes the view's one text on a fill in parent; faulty, as it cannot be read.
+    std::function<void(QWidget* parent, bool faulty)> plant;
+    // What the failure names.
+    const char* named;
+};
+
+void PrintTo(const PlantedContrast& planted, std::ostream* out) { *out << planted.name; }
+
+// A box filled with fill (a gradient's stops when more than one) holding a label in text.
+QLabel* labelOnFill(QWidget* parent, const QString& text, const QColor& ink, const QList<QColor>& fill)
+{
+    struct Fill : QWidget {
+        QList<QColor> stops;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            QLinearGradient across(0, 0, width(), 0);
+            for (qsizetype i = 0; i < stops.size(); ++i)
+                across.setColorAt(stops.size() == 1 ? 0 : double(i) / double(stops.size() - 1), stops.at(i));
+            p.fillRect(rect(), across);
+        }
+    };
+    auto* box = new Fill;
+    box->setParent(parent);
+    box->stops = fill;
+    box->setGeometry(0, 0, 400, 120);
+    auto* label = new QLabel(text, box);
+    label->setObjectName(QStringLiteral("transfer"));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, ink);
+    label->setPalette(palette);
+    label->setGeometry(20, 40, 360, 40);
+    return label;
+}
+
+class ScreenshotContrastCheck : public ::testing::TestWithParam<PlantedContrast> {};
+
+TEST_P(ScreenshotContrastCheck, FailsOnAPlantedTextThatCannotBeReadAndPassesAsItBelongs)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    for (const bool faulty : {true, false}) {
+        SCOPED_TRACE(faulty ? "faulty" : "as it belongs");
+        QWidget view;
+        view.resize(400, 120);
+        GetParam().plant(&view, faulty);
+        test::settleLayouts();
+        const QString name = QStringLiteral("planted_contrast_%1_%2").arg(GetParam().name).arg(faulty ? 1 : 0);
+        if (faulty)
+            EXPECT_NONFATAL_FAILURE(test::screenshot(&view, name), GetParam().named);
+        else
+            test::screenshot(&view, name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScreenshotContrastCheck,
+    ::testing::Values(
+        // White on white leaves no ink at all: its palette's colour tells.
+        PlantedContrast{"WhiteOnWhite",
+                        [](QWidget* parent, bool faulty) {
+                            labelOnFill(parent, QStringLiteral("Overføring 5001"),
+                                        faulty ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1D, 0x1D, 0x1D),
+                                        {QColor(0xFF, 0xFF, 0xFF)});
+                        },
+                        "\"Overføring 5001\" (transfer): #ffffff on #ffffff is 1.00:1, it leaves no ink"},
+        PlantedContrast{"LightGreyOnWhite",
+                        [](QWidget* parent, bool faulty) {
+                            labelOnFill(parent, QStringLiteral("Bryggen"),
+                                        faulty ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x59, 0x59, 0x59),
+                                        {QColor(0xFF, 0xFF, 0xFF)});
+                        },
+                        "\"Bryggen\" (transfer): #b0b0b0 on #ffffff"},
+        PlantedContrast{"PaleYellowOnWhiteWhereWhiteOnDeepBlueReads",
+                        [](QWidget* parent, bool faulty) {
+                            labelOnFill(parent, QStringLiteral("Kasse 1"),
+                                        faulty ? QColor(0xFF, 0xF9, 0xC4) : QColor(0xFF, 0xFF, 0xFF),
+                                        {faulty ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x00, 0x00, 0x88)});
+                        },
+                        "\"Kasse 1\" (transfer)"},
+        // The sign-in's light gradient: each column its own colour under the text.
+        PlantedContrast{"OnTheSignInGradient",
+                        [](QWidget* parent, bool faulty) {
+                            labelOnFill(parent, QStringLiteral("Brukernavn"),
+                                        faulty ? QColor(0xE0, 0xE8, 0xF4) : QColor(0x1D, 0x1D, 0x1D),
+                                        signInBackgroundStops());
+                        },
+                        "\"Brukernavn\" (transfer)"},
+        // A button's label on its own face, the face the style sheet gives it.
+        PlantedContrast{"ButtonLabelOnItsFace",
+                        [](QWidget* parent, bool faulty) {
+                            auto* button = new QPushButton(QStringLiteral("Lagre"), parent);
+                            button->setObjectName(QStringLiteral("transfer"));
+                            button->setStyleSheet(faulty ? QStringLiteral("background: #1A73E8; color: #3D86EA;")
+                                                         : QStringLiteral("background: #1A73E8; color: #FFFFFF;"));
+                            button->setGeometry(20, 30, 200, 48);
+                        },
+                        "\"Lagre\" (transfer)"},
+        // A dropdown's hint in the theme's hint colour is allowed; the same face in white on white is not.
+        PlantedContrast{"AHintInTheHintColourOnly",
+                        [](QWidget* parent, bool faulty) {
+                            const ColorTheme& palette = ColorTheme::of(RetailThemeSetting::tallyraDefault);
+                            QLabel* label = labelOnFill(parent, QStringLiteral("Velg lager"),
+                                                        faulty ? palette.white : palette.textHint, {palette.white});
+                            label->setObjectName(QStringLiteral("dropdownFaceText"));
+                        },
+                        "\"Velg lager\" (dropdownFaceText)"},
+        // Dimmed and disabled reads as disabled on purpose; dimmed and enabled is a fault.
+        PlantedContrast{"DimmedOnlyWhileDisabled",
+                        [](QWidget* parent, bool faulty) {
+                            const ColorTheme& palette = ColorTheme::of(RetailThemeSetting::tallyraDefault);
+                            QLabel* label = labelOnFill(parent, QStringLiteral("Send til verksted"),
+                                                        palette.textDisabled, {palette.white});
+                            label->setEnabled(faulty);
+                        },
+                        "\"Send til verksted\" (transfer)"}),
+    [](const ::testing::TestParamInfo<PlantedContrast>& info) { return std::string(info.param.name); });
+
+// What the loading overlay or the banner covers is dimmed or hidden by it, not drawn unreadable: a
+// label under a shade is left out, a text on the shade itself still counts.
+TEST(ScreenshotContrastUnderAnOverlay, LeavesOutWhatItCoversAndChecksWhatItShows)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    struct Shade : QWidget {
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), loadingOverlayShade()); }
+    };
+    QWidget view;
+    view.resize(400, 120);
+    labelOnFill(&view, QStringLiteral("Kasse 1"), QColor(0x68, 0x68, 0x68), {QColor(0xFF, 0xFF, 0xFF)});
+    auto* shade = new Shade(&view);
+    shade->setProperty("tallyraAboveDialogs", true);
+    shade->setGeometry(view.rect());
+    test::settleLayouts();
+    test::screenshot(&view, QStringLiteral("planted_contrast_under_overlay"));
+
+    auto* onShade = new QLabel(QStringLiteral("Lagrer"), shade);
+    QPalette palette = onShade->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x77, 0x77, 0x77));
+    onShade->setPalette(palette);
+    onShade->setGeometry(20, 80, 200, 30);
+    EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted_contrast_on_overlay")), "\"Lagrer\"");
+}
 
 // A view laid out again in the next turn of the event loop (rows read again in one width and
 // placed in another) is seen by the user as it is then: a cut that the loop mends at once is no

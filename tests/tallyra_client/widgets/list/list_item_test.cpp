@@ -22,6 +22,8 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
+#include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
@@ -303,6 +305,90 @@ TEST_F(ListItemTest, TheSelectionChangesInPlaceWithoutANewRow)
     test::tap(Qt::Key_Space);
     EXPECT_EQ(toggles, 1);
     EXPECT_EQ(boxFill(), theme.checkbox.unselectedFill.rgb());
+}
+
+// A row of plain labels reads in both themes: its own face and text are a pair of the palette
+// (white with the theme's dark text for white, the surface when disabled), and on a fill a
+// rule gives, its text is the palette's that reads there, also when the selection changes in place.
+// In the chain's theme a row was white with white labels.
+TEST_F(ListItemTest, ARowOfPlainLabelsReadsOnEveryFillInBothThemes)
+{
+    struct Case {
+        const char* name;
+        GlobalListItemOptions options;
+    };
+    // Each row made with a body of its own.
+    const auto options = [](GlobalListItemOptions o) {
+        o.makeBody = [](QWidget*) { return listBody("Overføring 5001 · Bergen → Oslo"); };
+        return o;
+    };
+    const Case cases[] = {
+        {"plain", options({.onTap = [] {}})},
+        {"disabled", options({})},
+        {"grey", options({.onTap = [] {}, .greyBackground = true})},
+        {"marked light",
+         options({.onTap = [] {},
+                  .selected = false,
+                  .selectable = true,
+                  .marked = true,
+                  .markedColor = QColor(0xE5, 0xE9, 0xFC)})},
+        {"selected dark",
+         options({.onTap = [] {},
+                  .selected = true,
+                  .selectable = true,
+                  .selectedColor = QColor(0x13, 0x5C, 0xBB),
+                  .marked = std::nullopt})},
+        {"given pair",
+         options({.onTap = [] {}, .textColor = QColor(0x00, 0x1B, 0x9F), .backgroundColor = QColor(0xE5, 0xE9, 0xFC)})},
+    };
+    for (const RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const test::ScopedTheme theme(setting);
+        const ColorTheme& palette = ThemeManager::instance().palette();
+        for (const Case& c : cases) {
+            const QString name = QStringLiteral("list_row_%1_%2").arg(toString(setting), QString::fromUtf8(c.name));
+            SCOPED_TRACE(name.toStdString());
+            QWidget page;
+            page.resize(560, 120);
+            page.setAutoFillBackground(true);
+            auto* rows = new QVBoxLayout(&page);
+            auto* row = new GlobalListItem(c.options);
+            rows->addWidget(row);
+            test::showActive(&page);
+            const auto* label = row->findChild<QLabel*>();
+            ASSERT_NE(label, nullptr);
+            const QColor fill = row->backgroundColor();
+            EXPECT_GE(contrastRatio(row->textColor(), fill), kReadableContrast);
+            EXPECT_EQ(label->palette().color(label->foregroundRole()).rgb(), row->textColor().rgb());
+            if (c.options.textColor)
+                EXPECT_EQ(row->textColor(), *c.options.textColor);
+            if (!GlobalListItem::ruleBackground(c.options)) {
+                const TextOnFill own = GlobalListItem::ownColors(row->isDisabledRow());
+                EXPECT_EQ(fill, own.fill);
+                EXPECT_EQ(own.text, row->isDisabledRow() ? palette.textHigh : palette.onSurfaceDark2());
+            }
+            test::screenshot(&page, name);
+        }
+    }
+    // The default theme's rows stay white with its high-emphasis text.
+    EXPECT_EQ(GlobalListItem::ownColors(false),
+              (TextOnFill{ThemeManager::instance().palette().textHigh, QColor(Qt::white)}));
+
+    // A selection changed in place takes the text that reads on the new fill.
+    const test::ScopedTheme chain(RetailThemeSetting::vikmoClassic);
+    auto* row = add(options({.onTap = [] {},
+                             .selected = false,
+                             .selectable = true,
+                             .selectedColor = QColor(0xFF, 0xF9, 0xC4),
+                             .marked = std::nullopt}));
+    show();
+    const auto* label = row->findChild<QLabel*>();
+    for (const bool selected : {true, false, true}) {
+        row->setSelected(selected);
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        EXPECT_GE(contrastRatio(label->palette().color(label->foregroundRole()), row->backgroundColor()),
+                  kReadableContrast);
+        test::screenshot(&window, QStringLiteral("list_row_chain_selected_in_place"));
+    }
 }
 
 struct RowBackgroundCase {
