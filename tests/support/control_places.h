@@ -1,8 +1,8 @@
 #pragma once
 
 // Where the controls of a shown view stand: a control that another one covers, or that stands
-// partly outside its dialog or window, or outside its scroll area's viewport where no scrolling
-// brings it into view, cannot be pressed or read whole. One line each.
+// partly outside its dialog or window, a view between them that clips it, or its scroll area's
+// viewport where no scrolling brings it into view, cannot be pressed or read whole. One line each.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
