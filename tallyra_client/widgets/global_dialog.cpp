@@ -245,6 +245,37 @@ private:
     QWidget* m_child = nullptr;
 };
 
+// The box under the header: of its set height where the window has room, lower where it has
+// not (the content then scrolls inside it), never higher.
+class DialogContentArea : public QWidget {
+public:
+    void setAskedHeight(int height)
+    {
+        m_asked = height;
+        setMaximumHeight(height);
+        updateGeometry();
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QWidget::sizeHint();
+        if (m_asked)
+            s.setHeight(*m_asked);
+        return s;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QWidget::minimumSizeHint();
+        if (m_asked)
+            s.setHeight(std::min(s.height(), *m_asked));
+        return s;
+    }
+    // The set height is the one asked for at any width.
+    bool hasHeightForWidth() const override { return !m_asked && QWidget::hasHeightForWidth(); }
+
+private:
+    std::optional<int> m_asked;
+};
+
 GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     : m_options(std::move(options)), m_content(content)
 {
@@ -291,7 +322,7 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     }
     m_closeButton = m_header->closeButton();
 
-    auto* area = new QWidget;
+    auto* area = new DialogContentArea;
     m_area = area;
     area->setObjectName(QStringLiteral("globalDialogContent"));
     area->setAutoFillBackground(true);
@@ -321,7 +352,7 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     }
     areaColumn->addWidget(content);
     if (m_options.height && !m_options.fullHeight && !m_options.flexibleContent)
-        area->setFixedHeight(*m_options.height + m_options.contentPadding.top() + m_options.contentPadding.bottom());
+        area->setAskedHeight(*m_options.height + m_options.contentPadding.top() + m_options.contentPadding.bottom());
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);

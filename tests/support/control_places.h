@@ -1,8 +1,8 @@
 #pragma once
 
 // Where the controls of a shown view stand: a control that another one covers, or that stands
-// partly outside its dialog or window, or outside its scroll area's viewport where no scrolling
-// brings it into view, cannot be pressed or read whole. One line each.
+// partly outside its dialog or window, a view between them that clips it, or its scroll area's
+// viewport where no scrolling brings it into view, cannot be pressed or read whole. One line each.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 #include "support/accessible_tree.h"
@@ -159,23 +160,66 @@ inline bool outOfScrollReach(const QAbstractScrollArea* area, const QRect& rect)
     return !sideways || !upAndDown;
 }
 
-// Every shown control under root that stands partly outside the dialog it is in, or its window,
-// or its scroll area's viewport where scrolling does not bring it into view: that part is never
-// drawn. What stands out of a scrolling view is judged by it, and the view by what holds it.
+// Whether w is on the move: a tween of its own runs (a box that grows to its rows' height clips
+// them on the way; under a virtual clock a test may picture it halfway on purpose).
+inline bool movesNow(const QWidget* w)
+{
+    const QObjectList& children = w->children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QObject* o) { return o->property("tweenRunning").toBool(); });
+}
+
+// Every shown control under root that stands partly outside a view around it: its dialog, its
+// window, a frame, group or fixed box between them (each clips what it holds), or its scroll
+// area's viewport where scrolling does not bring it into view; that part is never drawn. What
+// stands out of a scrolling view is judged by it, and the view by what holds it; a control's own
+// parts by the control. The dialog or window is named when it cuts too, else the nearest view.
 inline QStringList controlsOutside(QWidget* root, const std::function<bool(const QWidget*)>& allowed = {})
 {
     QStringList found;
     // A scrolling view that stands out is named once, for all the controls in it.
     QSet<const QWidget*> named;
+    const auto outside = [](const QString& what, const QString& around, const QRect& rect, const QRect& shown) {
+        return QStringLiteral("%1 stands outside %2: %3x%4 of its %5x%6 pixels shown")
+            .arg(what, around)
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(rect.width())
+            .arg(rect.height());
+    };
     for (const QWidget* control : shownControls(root)) {
         if (allowed && allowed(control))
             continue;
         // What is measured against the views around: the control, or the scroll area it is in.
         const QWidget* placed = control;
+        // The nearest view between that cuts it: (the view, the placed rect in it).
+        const QWidget* cutBy = nullptr;
+        QRect cutRect;
+        const auto what = [&] {
+            return placed == control ? placedControlName(control)
+                                     : QStringLiteral("the scroll area %1 holding %2")
+                                           .arg(placedControlName(placed), placedControlName(control));
+        };
+        // Names the cut once for a scrolling view, for all the controls in it.
+        const auto name = [&](const QString& around, const QRect& rect, const QRect& shown) {
+            if (placed != control && named.contains(placed))
+                return;
+            named.insert(placed);
+            found << outside(what(), around, rect, shown);
+        };
+        const auto nameCut = [&] {
+            name(QStringLiteral("the %1 \"%2\" around it")
+                     .arg(QLatin1String(cutBy->metaObject()->className()), cutBy->objectName()),
+                 cutRect, cutRect & cutBy->rect());
+        };
         for (const QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
             const QRect rect(placed->mapTo(p, QPoint(0, 0)), placed->size());
             const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
             if (area && area->viewport() == p) {
+                if (cutBy) {
+                    nameCut();
+                    break;
+                }
                 if (outOfScrollReach(area, rect)) {
                     found << QStringLiteral("%1 stands out of the scroll area %2 where scrolling does not reach")
                                  .arg(placedControlName(control), placedControlName(area));
@@ -184,26 +228,28 @@ inline QStringList controlsOutside(QWidget* root, const std::function<bool(const
                 placed = area;
                 continue;
             }
+            // A view on the move cuts it on the way, and so do the views sized to that view.
+            if (!cutBy && !p->rect().contains(rect) && movesNow(p))
+                break;
             const bool boundary = p->isWindow() || p->inherits("tallyra::GlobalDialog");
             if (boundary && !p->rect().contains(rect)) {
-                const QRect out = rect & p->rect();
-                if (named.contains(placed))
-                    break;
-                named.insert(placed);
-                const QString what = placed == control
-                    ? placedControlName(control)
-                    : QStringLiteral("the scroll area %1 holding %2")
-                          .arg(placedControlName(placed), placedControlName(control));
-                found << QStringLiteral("%1 stands outside %2 \"%3\": %4 of its %5x%6 pixels shown")
-                             .arg(what, p->isWindow() ? QStringLiteral("its window") : QStringLiteral("its dialog"),
-                                  p->objectName())
-                             .arg(QStringLiteral("%1x%2").arg(out.width()).arg(out.height()))
-                             .arg(rect.width())
-                             .arg(rect.height());
+                name(QStringLiteral("%1 \"%2\"")
+                         .arg(p->isWindow() ? QStringLiteral("its window") : QStringLiteral("its dialog"),
+                              p->objectName()),
+                     rect, rect & p->rect());
+                break;
+            }
+            if (boundary && cutBy) {
+                nameCut();
                 break;
             }
             if (p->isWindow())
                 break;
+            // A control's own parts are the control's; any other view clips what it holds.
+            if (!cutBy && !isInteractiveControl(p) && !p->rect().contains(rect)) {
+                cutBy = p;
+                cutRect = rect;
+            }
         }
     }
     return found;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 namespace tallyra::test {
 
@@ -44,22 +45,14 @@ constexpr AlikeAllowance kAlikeAllowances[] = {
     {"warehouseHistoryReferenceButton", alike_why::kRowsAlike},
 };
 
-namespace misplaced_why {
-constexpr char kSetHeight[] = "a dialog of a set height taller than a 720 px window less its inset: its list stands "
-                              "out of the dialog's bottom edge (not mended yet)";
-} // namespace misplaced_why
-
 struct MisplacedAllowance {
     // The object name of the dialog (or view) the control stands in.
     const char* inView;
     const char* why;
 };
 
-constexpr MisplacedAllowance kMisplacedAllowances[] = {
-    {"pricelistOpenDialogFrame", misplaced_why::kSetHeight},
-    {"customerGroupOpenDialogFrame", misplaced_why::kSetHeight},
-    {"productGroupBrowserDialog", misplaced_why::kSetHeight},
-};
+// Empty: every control stands where it is drawn whole.
+const std::vector<MisplacedAllowance> kMisplacedAllowances = {};
 
 namespace unreadable_why {
 constexpr char kHint[] = "the theme's hint colour where the Parts give it: a dropdown's hint while it holds no value, "

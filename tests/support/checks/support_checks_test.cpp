@@ -330,6 +330,8 @@ struct PlantedText {
     std::function<void(QWidget* parent, bool squeezed)> plant;
     // What the failure names.
     const char* named;
+    // What a second failure names, of a control the squeezed view cuts too; null: none.
+    const char* alsoNamed = nullptr;
 };
 
 void PrintTo(const PlantedText& planted, std::ostream* out) { *out << planted.name; }
@@ -345,7 +347,21 @@ TEST_P(ScreenshotTextCheck, FailsOnAPlantedCutTextAndPassesWithRoom)
         view.resize(400, 120);
         GetParam().plant(&view, squeezed);
         test::settleLayouts();
-        if (squeezed)
+        if (squeezed && GetParam().alsoNamed) {
+            ::testing::TestPartResultArray failures;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+                test::screenshot(&view, QStringLiteral("planted"));
+            }
+            ASSERT_EQ(failures.size(), 2);
+            EXPECT_TRUE(std::string(failures.GetTestPartResult(0).message()).find(GetParam().named)
+                        != std::string::npos)
+                << failures.GetTestPartResult(0).message();
+            EXPECT_TRUE(std::string(failures.GetTestPartResult(1).message()).find(GetParam().alsoNamed)
+                        != std::string::npos)
+                << failures.GetTestPartResult(1).message();
+        } else if (squeezed)
             EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted")), GetParam().named);
         else
             test::screenshot(&view, QStringLiteral("planted"));
@@ -418,14 +434,15 @@ INSTANTIATE_TEST_SUITE_P(
                                       label->setGeometry(0, 10, 300, 40);
                                   },
                                   "cut by the views around it"},
+                      // A button is a control, which its box holds whole when it has room.
                       PlantedText{"ButtonWiderThanItsParent",
                                   [](QWidget* parent, bool squeezed) {
                                       auto* box = new QWidget(parent);
-                                      box->setGeometry(0, 0, squeezed ? 100 : 200, 60);
+                                      box->setGeometry(0, 0, squeezed ? 100 : 300, 60);
                                       auto* button = new QPushButton(QStringLiteral("Send"), box);
                                       button->setGeometry(0, 10, 300, 40);
                                   },
-                                  "button \"Send\""},
+                                  "button \"Send\"", "QPushButton \"\" (\"Send\") stands outside the QWidget"},
                       // A view squeezed to 0 px shows none of its texts, so no text of it reads as cut.
                       PlantedText{"TableSqueezedAway",
                                   [](QWidget* parent, bool squeezed) {

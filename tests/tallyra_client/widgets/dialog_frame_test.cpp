@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -263,6 +267,95 @@ TEST_F(DialogFrameTest, TheContentGivesWayToASmallWindow)
     }
 }
 
+// A list of 40 rows over a footer button: the content of a dialog of a set height. Its hint is low
+// (a list that builds its rows late), so only the set height keeps the dialog as tall as asked.
+QWidget* listOverAButton()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("rows"));
+    list->setAccessibleName(QStringLiteral("Prices"));
+    for (int i = 1; i <= 40; ++i)
+        list->addItem(QStringLiteral("Row %1").arg(i));
+    list->setCurrentRow(0);
+    column->addWidget(list, 1);
+    auto* save = new QPushButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("save"));
+    column->addWidget(save);
+    return content;
+}
+
+TEST_F(DialogFrameTest, ASetHeightIsKeptWhereTheWindowHasRoomAndYieldsWhereItHasNot)
+{
+    constexpr int asked = 680;
+    struct Case {
+        const char* name;
+        GlobalDialogOptions options;
+        bool built;
+    } cases[] = {
+        {"plain", {.dialogTitle = QStringLiteral("Prices"), .width = 1000, .height = asked}, false},
+        {"built from its room", {.dialogTitle = QStringLiteral("Prices"), .width = 1000, .height = asked}, true},
+        {"full width", {.dialogTitle = QStringLiteral("Prices"), .height = asked, .fullWidth = true}, false},
+        {"intrinsic flag with a width",
+         {.dialogTitle = QStringLiteral("Prices"), .width = 1000, .height = asked, .intrinsicWidth = true},
+         false},
+    };
+    // The window's heights in turn, the dialog open all along: room, the least window, room again.
+    const int heights[] = {960, 720, 1000, 720};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.resize(1280, heights[0]);
+        test::settle();
+        GlobalDialogOptions options = c.options;
+        QList<QSize> built;
+        if (c.built)
+            options.childBuilder = [&built](QSize constraints) {
+                built << constraints;
+                return listOverAButton();
+            };
+        auto* dialog = new GlobalDialog(options, c.built ? nullptr : listOverAButton());
+        auto task = open(dialog);
+        for (const int height : heights) {
+            SCOPED_TRACE(height);
+            window.resize(1280, height);
+            test::settle();
+            const int room = height - 48;
+            const int headerHeight = dialog->header()->height();
+            const bool fits = headerHeight + asked + 40 <= room;
+            if (fits) {
+                EXPECT_EQ(dialog->contentArea()->height(), asked + 40) << "as tall as asked";
+                EXPECT_EQ(dialog->height(), headerHeight + asked + 40);
+            } else {
+                EXPECT_EQ(dialog->height(), room) << "as tall as the window less its inset";
+                EXPECT_EQ(dialog->geometry().top(), 24);
+                EXPECT_EQ(dialog->contentArea()->geometry().bottom(), dialog->height() - 1);
+            }
+            if (c.built)
+                EXPECT_EQ(built.last().height(), dialog->contentArea()->height() - 40) << "built for its real room";
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("rows"));
+            auto* save = dialog->findChild<QPushButton*>(QStringLiteral("save"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(save, nullptr);
+            const QRect inDialog = dialog->rect();
+            EXPECT_TRUE(inDialog.contains(QRect(list->mapTo(dialog, QPoint()), list->size())))
+                << "the list inside the dialog";
+            EXPECT_TRUE(inDialog.contains(QRect(save->mapTo(dialog, QPoint()), save->size())))
+                << "the button under it too";
+            // The last row by keys: it scrolls into the list's view.
+            list->setFocus(Qt::TabFocusReason);
+            test::tap(Qt::Key_Home);
+            test::tap(Qt::Key_End);
+            EXPECT_EQ(list->currentRow(), 39);
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(39))));
+            test::screenshot(&window, QStringLiteral("dialog_set_height_%1_%2").arg(&c - cases).arg(height));
+        }
+        top()->finish();
+        test::runTask(std::move(task));
+    }
+}
+
 TEST_F(DialogFrameTest, BackgroundAndCornersFollowTheOptions)
 {
     auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Note"),
@@ -473,6 +566,8 @@ class ScreenshotControlCheck : public ::testing::TestWithParam<PlantedControls> 
 TEST_P(ScreenshotControlCheck, FailsOnACoveredOrOutstandingControlAndPassesTheDesignedOnes)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    // The test moves the time: a picture does not wait for a planted move to end.
+    ScopedVirtualClock clock;
     for (const bool faulty : {true, false}) {
         SCOPED_TRACE(faulty ? "as the fault" : "as it belongs");
         QWidget view;
@@ -628,6 +723,80 @@ INSTANTIATE_TEST_SUITE_P(
                             banner->setProperty("tallyraAboveDialogs", true);
                             banner->setGeometry(0, 0, 480, 60);
                             plantedButton("Lukk meldingen", banner, {140, 6, 200, 48});
+                        },
+                        nullptr},
+        // A frame of a fixed size clips the button it holds at its right edge.
+        PlantedControls{"AButtonCutByAFixedFrame",
+                        [](QWidget* parent, bool faulty) {
+                            auto* frame = new QFrame(parent);
+                            frame->setObjectName(QStringLiteral("plantedFrame"));
+                            frame->setFrameShape(QFrame::Box);
+                            frame->setGeometry(20, 20, 240, 68);
+                            plantedButton("Lagre", frame, {10, 10, faulty ? 260 : 200, 48});
+                        },
+                        "QPushButton \"\" in \"plantedFrame\" (\"Lagre\") stands outside the QFrame "
+                        "\"plantedFrame\" around it: 230x48 of its 260x48 pixels shown"},
+        // Inside a dialog that holds it whole, a group narrower than its field's fixed width.
+        PlantedControls{"AFieldCutByAGroupInADialog",
+                        [](QWidget* parent, bool faulty) {
+                            auto* content = new QWidget;
+                            auto* column = new QVBoxLayout(content);
+                            column->setContentsMargins(0, 0, 0, 0);
+                            auto* group = new QGroupBox(QStringLiteral("Kontakt"));
+                            group->setObjectName(QStringLiteral("plantedGroup"));
+                            group->setFixedWidth(220);
+                            auto* inGroup = new QVBoxLayout(group);
+                            auto* field = new QLineEdit;
+                            field->setAccessibleName(QStringLiteral("Navn"));
+                            field->setFixedWidth(faulty ? 300 : 180);
+                            inGroup->addWidget(field);
+                            column->addWidget(group, 0, Qt::AlignLeft);
+                            column->addStretch();
+                            auto* dialog =
+                                new GlobalDialog({.dialogTitle = QStringLiteral("Kunde"), .width = 460}, content);
+                            dialog->setParent(parent);
+                            dialog->setGeometry(10, 0, 460, 240);
+                        },
+                        "stands outside the QGroupBox \"plantedGroup\" around it"},
+        // In the content of a scroll area a fixed box clips its check box: no scrolling shows the rest.
+        PlantedControls{"ACheckBoxCutByABoxInScrolledContent",
+                        [](QWidget* parent, bool faulty) {
+                            auto* area = new QScrollArea(parent);
+                            area->setAccessibleName(QStringLiteral("Valg"));
+                            area->setGeometry(0, 0, 480, 240);
+                            auto* inside = new QWidget;
+                            inside->resize(440, 800);
+                            auto* box = new QWidget(inside);
+                            box->setObjectName(QStringLiteral("plantedBox"));
+                            box->setGeometry(20, 20, 200, 60);
+                            auto* mark = new QCheckBox(QStringLiteral("Nyhetsbrev"), box);
+                            mark->setGeometry(10, 10, faulty ? 300 : 180, 40);
+                            area->setWidget(inside);
+                        },
+                        "stands outside the QWidget \"plantedBox\" around it"},
+        // A box that grows to its button's height clips it on the way; at rest it is the fault.
+        PlantedControls{"AButtonInABoxOnTheMove",
+                        [](QWidget* parent, bool faulty) {
+                            auto* box = new QWidget(parent);
+                            box->setObjectName(QStringLiteral("plantedGrowingBox"));
+                            box->setGeometry(20, 20, 240, 40);
+                            plantedButton("Legg til", box, {0, 0, 200, 48});
+                            auto* tween = new QObject(box);
+                            tween->setProperty("tweenRunning", !faulty);
+                        },
+                        "stands outside the QWidget \"plantedGrowingBox\" around it: 200x40 of its 200x48"},
+        // A page of a stack not shown holds a control out of the stack: nothing of it is drawn.
+        PlantedControls{"AControlOnAPageNotShown",
+                        [](QWidget* parent, bool) {
+                            auto* stack = new QStackedWidget(parent);
+                            stack->setGeometry(0, 0, 480, 240);
+                            auto* shown = new QWidget;
+                            plantedButton("Betal", shown, {20, 20, 200, 48});
+                            auto* other = new QWidget;
+                            plantedButton("Avbryt", other, {400, 20, 200, 48});
+                            stack->addWidget(shown);
+                            stack->addWidget(other);
+                            stack->setCurrentIndex(0);
                         },
                         nullptr},
         // A popup is a window of its own, over the window it opened from.

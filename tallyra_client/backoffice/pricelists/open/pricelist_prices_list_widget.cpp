@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -184,8 +185,17 @@ void focusCellBelow(QWidget* field, const QString& name)
     const qsizetype at = shown.indexOf(field);
     if (at < 0 || at + 1 >= shown.size())
         return;
-    if (auto* edit = shown.at(at + 1)->findChild<QLineEdit*>())
+    if (auto* edit = shown.at(at + 1)->findChild<QLineEdit*>()) {
         FocusNodeX::requestFocus(edit, Qt::TabFocusReason);
+        // Its row scrolled into view, as the arrow keys' moves are.
+        QWidget* row = edit;
+        while (row && row->objectName() != QLatin1String("pricelistPriceRow"))
+            row = row->parentWidget();
+        for (QWidget* w = edit->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w);
+                area && area->widget() && area->widget()->isAncestorOf(edit))
+                area->ensureWidgetVisible(row ? row : shown.at(at + 1), 0, 0);
+    }
 }
 
 } // namespace

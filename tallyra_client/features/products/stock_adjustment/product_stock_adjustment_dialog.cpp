@@ -31,6 +31,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/fitting_scroll_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -427,8 +428,13 @@ ProductStockAdjustmentlDialog::open(QWidget* context, ProductStockAdjustmentDial
     std::weak_ptr<ProductStockAdjustmentCubit> weakCubit = cubit;
     std::weak_ptr<StockDialogParts> weak = parts;
 
+    // The inputs scroll above the confirm button in a window too low for them.
     auto* fields = new QWidget;
-    auto* column = new QVBoxLayout(fields);
+    auto* outer = new QVBoxLayout(fields);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(12);
+    auto* inputs = new QWidget;
+    auto* column = new QVBoxLayout(inputs);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
@@ -474,7 +480,8 @@ ProductStockAdjustmentlDialog::open(QWidget* context, ProductStockAdjustmentDial
     auto* confirm = GlobalButtonPrimary::submit(submit, {.expandWidth = true});
     confirm->setObjectName(QStringLiteral("stockConfirm"));
     parts->confirm = confirm;
-    column->addWidget(confirm);
+    outer->addWidget(new GlobalFittingScrollViewWidget(inputs), 1);
+    outer->addWidget(confirm);
 
     auto* traversal = new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, form);
     GlobalCallbackShortcuts::attach(traversal, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));

@@ -18,6 +18,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/fitting_scroll_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/styled_text.h"
 #include "widgets/working_indicator.h"
@@ -240,6 +241,8 @@ void AddonsDialogParts::renderBody(const OrderItemAddonsState& s)
             if (auto p = weak.lock())
                 p->focusFirstOf({AddonSection::insurance, AddonSection::accessory, AddonSection::service}, true);
         });
+        // The sections scroll above the confirm button in a window too low for them.
+        next = new GlobalFittingScrollViewWidget(next);
     }
     next->setObjectName(QStringLiteral("addonsBody"));
     body = next;

@@ -363,7 +363,8 @@ void ServiceOrderIntakeSaleWidget::render()
         };
         m_scanBox = new ServiceOrderIntakeSaleSearchBoxWidget(std::move(b), m_content);
         m_scanBox->setObjectName(QStringLiteral("ServiceIntakeScanBox"));
-        m_scanBox->field()->setFixedHeight(ServiceOrderIntakeCompact::controlHeight());
+        // The field's box takes the control height with its editor inside, as the form's fields do.
+        m_scanBox->setProperty("tallyraCompactFieldHeight", ServiceOrderIntakeCompact::controlHeight());
         if (m_focus.scanBox)
             m_focus.scanBox->attach(m_scanBox->lineEdit());
         column->addWidget(m_scanBox);

@@ -25,6 +25,7 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
+#include "support/dialog_heights.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -61,6 +62,8 @@ public:
     QByteArray batchAnswer = fixtureAnswer("pricelists", "batch_done.json");
     // How many reads of the pricelist itself fail before they answer.
     int failedPricelistReads = 0;
+    // The prices every search answers with.
+    const char* pricesFixture = "prices.json";
     // While set, a POST whose path ends so waits for the gate.
     QString heldPostSuffix;
     Completer<bool> gate;
@@ -120,7 +123,7 @@ private:
             return RecordingClient::respond(
                 200, QByteArray::fromStdString(loadWireFixture("pricelists", "prices.json").at("items").at(0).dump()));
         if (path.endsWith(QLatin1String("/prices/search")) || path.endsWith(QLatin1String("/prices")))
-            return RecordingClient::respond(200, fixtureAnswer("pricelists", "prices.json"));
+            return RecordingClient::respond(200, fixtureAnswer("pricelists", pricesFixture));
         if (path.endsWith(QLatin1String("/pricelists")) && method == QLatin1String("GET"))
             return RecordingClient::respond(200, fixtureAnswer("pricelists", "pricelists.json"));
         return RecordingClient::respond(200, fixtureAnswer("pricelists", "pricelist.json"));
@@ -222,13 +225,13 @@ protected:
     }
 
     // Opens the summer pricelist and waits for its rows.
-    PricelistOpenDialog* openSummer()
+    PricelistOpenDialog* openSummer(int rowCount = 4)
     {
         summerOpen.emplace([](QWidget* at, PricelistRepositories r) -> QCoro::Task<void> {
             auto opening = PricelistOpenDialog::open(at, std::move(r), QStringLiteral("pl-summer"));
             co_await std::move(opening);
         }(&window, repositories()));
-        EXPECT_TRUE(pumpUntil([&] { return priceRows().size() == 4; }));
+        EXPECT_TRUE(pumpUntil([&] { return priceRows().size() == rowCount; }));
         settle();
         return find<PricelistOpenDialog>(QStringLiteral("pricelistOpenDialog"));
     }
@@ -353,6 +356,29 @@ TEST_F(PricelistViews, AnEditedCellShowsTheOldValueStruckThroughAndEnablesSaving
     tap(Qt::Key_Return);
     pumpEvents(10);
     EXPECT_TRUE(newPriceField(2)->lineEdit()->hasFocus());
+}
+
+// In the least window and in a taller one the pricelist is as tall as it asks where it has room
+// and fits the window where it has not; Enter from price to price reaches the last row there.
+TEST_F(PricelistViews, FitsTheLeastWindowAndATallerOneAndEnterReachesTheLastRow)
+{
+    client->pricesFixture = "prices_long.json";
+    for (const int height : {720, 960}) {
+        SCOPED_TRACE(height);
+        window.resize(1280, height);
+        pumpEvents(20);
+        ASSERT_NE(openSummer(8), nullptr);
+        auto* dialog =
+            DialogHost::of(&window)->top()->findChild<GlobalDialog*>(QStringLiteral("pricelistOpenDialogFrame"));
+        ASSERT_NE(dialog, nullptr);
+        expectDialogFitsItsWindow(dialog);
+        newPriceField(0)->lineEdit()->setFocus(Qt::TabFocusReason);
+        expectKeysReach(dialog, newPriceField(7), Qt::Key_Return, 10);
+        shoot(QStringLiteral("pricelist_last_row_%1").arg(height));
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return summerOpen->done(); }));
+        summerOpen.reset();
+    }
 }
 
 TEST_F(PricelistViews, AnEmptyPriceCellStopsTheSaveAndCtrlEnterSavesWithoutChangesToo)

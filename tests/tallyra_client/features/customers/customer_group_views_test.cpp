@@ -16,6 +16,7 @@
 #include "features/customers/info/customer_info_groups_tab.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
+#include "support/dialog_heights.h"
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
@@ -347,6 +348,33 @@ TEST_F(CustomerGroupViews, TheCustomersTabAddsRemovesWithConfirmationAndViews)
     tap(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return find<QLabel>("customerGroupOpenName") != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return find<QLabel>("customerGroupOpenName")->text() == "Silver"; }));
+}
+
+// In the least window and in a taller one the group dialog is as tall as it asks where it has
+// room and fits the window where it has not; the keys reach the last of many members there.
+TEST_F(CustomerGroupViews, FitsTheLeastWindowAndATallerOneAndTheKeysReachTheLastMember)
+{
+    QList<Customer> members;
+    for (int i = 1; i <= 14; ++i)
+        members << fakeGroupMember(QStringLiteral("c-%1").arg(i), QStringLiteral("Kunde %1").arg(i));
+    groupOps.members.insert(QStringLiteral("grp-1"), members);
+    for (const int height : {720, 960}) {
+        SCOPED_TRACE(height);
+        window.resize(1280, height);
+        pumpEvents(20);
+        ASSERT_NE(openGroup(), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return memberRows().size() == 14; }));
+        settle();
+        auto* dialog =
+            DialogHost::of(&window)->top()->findChild<GlobalDialog*>(QStringLiteral("customerGroupOpenDialogFrame"));
+        ASSERT_NE(dialog, nullptr);
+        expectDialogFitsItsWindow(dialog);
+        memberRows().first()->rowButton()->setFocus(Qt::TabFocusReason);
+        expectKeysReach(dialog, memberRows().last(), Qt::Key_Tab, 60);
+        shoot(QStringLiteral("customer_group_last_member_%1").arg(height));
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return groupOpen->done(); }));
+    }
 }
 
 TEST_F(CustomerGroupViews, TheDateCreatedReadsTheStoresZoneNotThePcs)

@@ -19,6 +19,7 @@
 #include "data/models/product/store_product_search.h"
 #include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "support/dialog_heights.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -282,6 +283,35 @@ TEST_F(ProductGroupBrowserViewTest, ScrollingNearTheEndLoadsTheNextPageOnceAndSh
     wheelDown(40);
     EXPECT_EQ(productPages.size(), 3) << "100 of 100 shown: no more pages";
     screenshot(DialogHost::of(&window)->top(), QStringLiteral("product_group_browser_paged"));
+}
+
+// In the least window and in a taller one the browser is as tall as it asks where it has room and
+// fits the window where it has not; the keys reach the last tile of a long group there.
+TEST_F(ProductGroupBrowserViewTest, FitsTheLeastWindowAndATallerOneAndTheKeysReachTheLastTile)
+{
+    for (const int height : {720, 960}) {
+        SCOPED_TRACE(height);
+        window.resize(1280, height);
+        pumpEvents(20);
+        pagedTotal = 40;
+        heldPages.clear();
+        productPages.clear();
+        open();
+        tapTile(QStringLiteral("Sport"));
+        tapTile(QStringLiteral("Ski"));
+        tapTile(QStringLiteral("Ski boots"));
+        answerPage(1);
+        ASSERT_EQ(tileNames().size(), 40);
+        auto* dialog =
+            DialogHost::of(&window)->top()->findChild<GlobalDialog*>(QStringLiteral("productGroupBrowserDialog"));
+        ASSERT_NE(dialog, nullptr);
+        expectDialogFitsItsWindow(dialog);
+        view()->tiles().first()->setFocus(Qt::TabFocusReason);
+        expectKeysReach(dialog, view()->tiles().last(), Qt::Key_Tab, 45);
+        screenshot(&window, QStringLiteral("product_group_browser_last_tile_%1").arg(height));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
 }
 
 TEST_F(ProductGroupBrowserViewTest, ClosesOnlyOnceAProductWasAdded)

@@ -429,7 +429,8 @@ TEST_F(ServiceInboxDialogTest, TheButtonAndTheBellShowTheCountFromOne)
     layout->addWidget(button);
     layout->addWidget(bell);
     row->move(20, 300);
-    row->resize(480, 60);
+    // As high as the button with its bubble and the row's margins ask.
+    row->resize(480, row->sizeHint().height());
     row->show();
     pumpEvents(10);
     ASSERT_NE(button->bubble(), nullptr);

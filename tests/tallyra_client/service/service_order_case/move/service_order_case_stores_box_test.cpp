@@ -161,12 +161,13 @@ TEST_F(ServiceOrderCaseStoresBoxTest, StoreLinesForEachKindOfCase)
     column->addWidget(shots);
     ensureAppLook();
     settle();
+    // A window as high as the boxes ask in the app's look, so that none is squeezed below its button.
+    window.resize(window.width(), std::max(window.height(), window.layout()->totalSizeHint().height()));
+    settle();
     pumpEvents(30);
     EXPECT_EQ(cut->findChild<QLabel*>("ServiceOrderCaseStoresExternalWorkshop")->toolTip(), longName);
     EXPECT_TRUE(fits->findChild<QLabel*>("ServiceOrderCaseStoresExternalWorkshop")->toolTip().isEmpty());
-    // Looked at: the label is drawn whole, yet the check reads it as cut by the views around it;
-    // the misreading is not found yet.
-    screenshot(shots, "service_order_case_stores_boxes", test::AllowedCuts{{QStringLiteral("Shipments (1)")}});
+    screenshot(shots, "service_order_case_stores_boxes");
 }
 
 TEST_F(ServiceOrderCaseStoresBoxTest, TripRowsGiveStatesDatesAndTracking)
