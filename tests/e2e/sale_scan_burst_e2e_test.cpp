@@ -509,7 +509,7 @@ TEST_P(SaleScanBurstRuns, FiveHundredScansEachBecomeOneLineInScanOrderWhateverOp
                     << " park " << sale.state().orderParkState.error.value_or(QString()).toStdString() << " banner "
                     << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : "") << " focus "
                     << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
-                ASSERT_TRUE(settle([&] { return top(run) == nullptr; }));
+                ASSERT_TRUE(settle([&] { return top(run) == nullptr; })) << describe(top(run));
                 pause(std::uniform_int_distribution<int>(1000, 14000)(random));
                 ASSERT_TRUE(openTheSale(run));
                 pause(std::uniform_int_distribution<int>(1000, 14000)(random));

@@ -1,6 +1,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 #include <stdexcept>
 
 #include "core/diagnostics/exception_message.h"
@@ -669,12 +670,18 @@ QCoro::Task<LandingSeen> SaleCubit::lookForOrderEnding(QString orderUid, QString
 
 QCoro::Task<void> SaleCubit::onOrderParked(std::optional<api::DateTime> overrideValidUntil)
 {
+    auto self = selfPtr(this);
+    ++m_endingOrder;
+    const auto ended = qScopeGuard([this] { --m_endingOrder; });
     auto task = inOrderTurn([this, overrideValidUntil] { return saleIgnoreEnded(parkOrder(overrideValidUntil)); });
     co_await std::move(task);
 }
 
 QCoro::Task<void> SaleCubit::onOrderParkedAsItIs()
 {
+    auto self = selfPtr(this);
+    ++m_endingOrder;
+    const auto ended = qScopeGuard([this] { --m_endingOrder; });
     auto task = inOrderTurn([this] { return saleIgnoreEnded(parkOrder(std::nullopt, true)); });
     co_await std::move(task);
 }
@@ -703,6 +710,9 @@ QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideVali
 
 QCoro::Task<void> SaleCubit::onOrderConfirmed()
 {
+    auto self = selfPtr(this);
+    ++m_endingOrder;
+    const auto ended = qScopeGuard([this] { --m_endingOrder; });
     auto task = inOrderTurn([this] { return saleIgnoreEnded(confirmOrder()); });
     co_await std::move(task);
 }

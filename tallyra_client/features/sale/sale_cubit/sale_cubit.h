@@ -106,6 +106,9 @@ public:
     // Parks the open order with its status alone (its validity left as it is), as the log-out does.
     QCoro::Task<void> onOrderParkedAsItIs();
     QCoro::Task<void> onOrderConfirmed();
+    // A park or a confirmation of the open order is asked for and not done yet (it may wait for
+    // its turn): what follows a line added meanwhile offers nothing more on that order.
+    bool isEndingOrder() const { return m_endingOrder > 0; }
     QCoro::Task<void> onOrderDeleted();
     QCoro::Task<void> onChangeTypeToOrder();
     QCoro::Task<void> onOfferValidUntilDateUpdated(QDateTime date);
@@ -224,6 +227,7 @@ protected:
 
 private:
     explicit SaleCubit(SaleBackend backend);
+    int m_endingOrder = 0;
     void publish(const SaleState::Change& change) { emit(state().copyWith(change)); }
     const Order& requireOpenOrder() const;
 

@@ -49,6 +49,14 @@ QCoro::Task<void> listenerProductFollowUp(QPointer<QWidget> view, std::shared_pt
     });
     if (!offered)
         co_return;
+    // The add-ons are offered only while the line's order is still the sale's and neither parked
+    // nor confirmed meanwhile (the offer would otherwise open over whatever the sale made way for).
+    const SaleState& now = sale->state();
+    const Order* open = now.openOrder();
+    if (!open || sale->isEndingOrder() || now.orderParkState.isInProgress() || now.orderConfirmState.isInProgress()
+        || std::none_of(open->items.begin(), open->items.end(),
+                        [&item](const OrderItem& line) { return line.orderItemUid == item.orderItemUid; }))
+        co_return;
     auto adding = onAddAddons(view.data(), sale, item);
     co_await std::move(adding);
 }
