@@ -254,6 +254,19 @@ protected:
 
     QList<QStringList> refusals;
 
+    // The screen around the window's field takes every scan, recording it in taken, and holds scans
+    // while it is covered.
+    static void recordScansAround(SearchWindow& w, QStringList& taken)
+    {
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                              ScanPlace{.take =
+                                                            [&taken](const ScanArrival& s) {
+                                                                taken << s.code;
+                                                                return true;
+                                                            },
+                                                        .holdsWhileCovered = true});
+    }
+
     // The screen around the window's field takes scans (none of these), so keys are held there.
     static void scansTakenAround(SearchWindow& w)
     {
@@ -1287,13 +1300,7 @@ TEST_F(ScanDetectorTest, ABurstSlowedByABusyDisplayStaysWholeWhereScansAreLikely
         w.window.layout()->addWidget(pin);
         pin->show();
         QStringList taken;
-        ScanDetector::instance().addScanPlace(w.field->parentWidget(),
-                                              ScanPlace{.take =
-                                                            [&](const ScanArrival& s) {
-                                                                taken << s.code;
-                                                                return true;
-                                                            },
-                                                        .holdsWhileCovered = true});
+        recordScansAround(w, taken);
         quint64 at = 1000;
         if (context == Context::scansWaiting) {
             w.scan(QStringLiteral("7090020000770"), int(at), 2, 2);
@@ -1352,13 +1359,7 @@ TEST_F(ScanDetectorTest, WhileScansWaitAFieldThatDidNotAskTakesNoScanAtAPersonsP
         submitted = pin->text();
     });
     QStringList taken;
-    ScanDetector::instance().addScanPlace(w.field->parentWidget(),
-                                          ScanPlace{.take =
-                                                        [&](const ScanArrival& s) {
-                                                            taken << s.code;
-                                                            return true;
-                                                        },
-                                                    .holdsWhileCovered = true});
+    recordScansAround(w, taken);
     w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
     ASSERT_EQ(ScanDetector::instance().heldScans().size(), 1);
     pin->setFocus();
@@ -1416,13 +1417,7 @@ TEST_P(ReturnlessBurstCases, APersonsFastWordWithoutItsReturnIsTypedAndAScanners
     if (c.fieldAsks)
         ScanDetector::takeScansIn(w.field);
     QStringList taken;
-    ScanDetector::instance().addScanPlace(w.field->parentWidget(),
-                                          ScanPlace{.take =
-                                                        [&](const ScanArrival& s) {
-                                                            taken << s.code;
-                                                            return true;
-                                                        },
-                                                    .holdsWhileCovered = true});
+    recordScansAround(w, taken);
     QStringList waiting;
     if (before == QLatin1String("waiting")) {
         covered = true;
